@@ -1,0 +1,15 @@
+# fadewise_target_defaults(<target>): warnings, and hardening for release.
+function(fadewise_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(FADEWISE_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+if(FADEWISE_HARDEN AND NOT FADEWISE_BUILD_FUZZ)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  add_compile_options(-fstack-protector-strong)
+  add_compile_options($<$<CONFIG:Release,RelWithDebInfo>:-D_FORTIFY_SOURCE=2>)
+  add_link_options(-pie -Wl,-z,relro -Wl,-z,now)
+endif()

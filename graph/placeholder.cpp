@@ -1,0 +1,1 @@
+namespace fadewise { void GraphPlaceholder() {} }
