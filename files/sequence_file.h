@@ -1,0 +1,44 @@
+// The ".seq" sequence file: writer and reader.
+//
+// The file is 8-bit text (ISO 8859-1), seven lines ending in CR LF, the last
+// ("#End") without a line end. The reader recognises lines by key and works
+// on a byte buffer; it never touches the editor's sequence until the whole
+// file has been read, and it never throws.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/sequence.h"
+
+namespace fadewise {
+
+// The value of a Sync line: hexadecimal digits of either case, each shifting
+// the result four bits left; an empty text gives 0. More than eight digits
+// keep the last eight, as a 32-bit shift does. Characters that are not hex
+// digits are the caller's business (see ReadSequenceFile).
+std::uint32_t ParseHexWord(std::string_view text);
+
+// The file's bytes for a sequence. Fails (returns nullopt and says why in
+// `error`) when a loop text holds a character beyond code 255, which the
+// 8-bit file cannot hold; loop texts are UTF-8 in the model.
+std::optional<std::string> WriteSequenceFile(const Sequence& sequence, std::string* error = nullptr);
+
+struct SequenceReadResult {
+    bool ok = false;
+    std::string error;                  // why the file was refused, when !ok
+    std::vector<std::string> warnings;  // lines read with a fault that did not refuse the file
+    Sequence sequence;                  // when ok: `base` with the file applied
+};
+
+// Reads `bytes` as Open does on top of `base` (the sequence as New left it,
+// or as it was after the answer No): a line's items go to the top of their
+// table in file order, Sync only ticks boxes, a Loops line sets all four
+// loop texts. A file that would leave more than MaxItems items is refused
+// whole and `base` is not changed.
+SequenceReadResult ReadSequenceFile(std::string_view bytes, const Sequence& base);
+
+}  // namespace fadewise
