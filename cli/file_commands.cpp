@@ -1,9 +1,151 @@
+// The file commands: show, image, export and normalize. Each reads the
+// ".seq" file as Open does into an empty sequence.
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+#include <memory>
+#include <string>
+
 #include "cli/cli_common.h"
+#include "editor/sequence.h"
+#include "files/atomic_file.h"
+#include "files/sequence_file.h"
+#include "files/sequence_image.h"
 
 namespace fadewise::cli {
 
-void RegisterFileCommands(CLI::App&, int&) {}
+namespace {
+
+// Reads `path` into `sequence`; on failure prints the reason and returns
+// false. Reader warnings go to stderr and do not fail the command.
+bool LoadSequence(const std::string& path, Sequence& sequence) {
+    std::string bytes;
+    std::string error;
+    if (!ReadWholeFile(path, bytes, error)) {
+        Fail(error);
+        return false;
+    }
+    SequenceReadResult read = ReadSequenceFile(bytes, Sequence{});
+    if (!read.ok) {
+        Fail("Cannot open \"" + path + "\": " + read.error);
+        return false;
+    }
+    for (const auto& warning : read.warnings) Warn(path + ": " + warning);
+    sequence = std::move(read.sequence);
+    return true;
+}
+
+// Loop texts are shown verbatim, but control characters would disturb the
+// terminal, so they appear as \xNN.
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", byte);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+int Show(const std::string& path) {
+    Sequence sequence;
+    if (!LoadSequence(path, sequence)) return kExitFailed;
+    for (int ch = 0; ch < kChannelCount; ++ch) {
+        const ChannelTable& table = sequence.Table(ch);
+        std::string sync;
+        for (int partner = 0; partner < kChannelCount; ++partner) {
+            if (!sequence.SyncWith(ch, partner)) continue;
+            if (!sync.empty()) sync += ", ";
+            sync += "Ch" + std::to_string(partner + 1);
+        }
+        std::printf("Channel %d: %d item%s, loops \"%s\", sync %s\n", ch + 1, table.RowCount(),
+                    table.RowCount() == 1 ? "" : "s", Printable(sequence.LoopText(ch)).c_str(),
+                    sync.empty() ? "none" : sync.c_str());
+        if (table.Empty()) continue;
+        std::printf("  %5s %10s %7s\n", "Index", "Time (s)", "Output");
+        for (int row = 0; row < table.RowCount(); ++row) {
+            const SequenceItem& item = table.At(row);
+            std::printf("  %5d %10s %6d%%\n", item.index, FormatTimeSeconds(item.timeMs).c_str(), item.output);
+        }
+    }
+    std::printf("Items: %d of %d\nTotal time: %s\n", sequence.ItemCount(), MaxItems, sequence.TotalTimeText().c_str());
+    return kExitOk;
+}
+
+int Image(const std::string& path) {
+    Sequence sequence;
+    if (!LoadSequence(path, sequence)) return kExitFailed;
+    const SequenceImage image = BuildSequenceImage(sequence);
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string line;
+    line.reserve(image.bytes.size() * 3);
+    for (const std::uint8_t b : image.bytes) {
+        if (!line.empty()) line += ' ';
+        line += kHex[b >> 4];
+        line += kHex[b & 0x0F];
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    return kExitOk;
+}
+
+int WriteOutput(const std::string& out, std::string_view bytes) {
+    const FileWriteResult written = WriteFileAtomically(out, bytes);
+    return written.ok ? kExitOk : Fail(written.error);
+}
+
+int Export(const std::string& path, const std::string& out) {
+    Sequence sequence;
+    if (!LoadSequence(path, sequence)) return kExitFailed;
+    if (sequence.ItemCount() < 1) return Fail("No sequence created");
+    return WriteOutput(out, FormatImageExport(BuildSequenceImage(sequence)));
+}
+
+int Normalize(const std::string& path, const std::string& out) {
+    Sequence sequence;
+    if (!LoadSequence(path, sequence)) return kExitFailed;
+    if (sequence.ItemCount() < 1) return Fail("No sequence created");
+    std::string error;
+    const auto bytes = WriteSequenceFile(sequence, &error);
+    if (!bytes) return Fail(error);
+    return WriteOutput(out, *bytes);
+}
+
+}  // namespace
+
+void RegisterFileCommands(CLI::App& app, int& exitCode) {
+    // Owned by the callbacks, which the App keeps until it is destroyed.
+    struct Args {
+        std::string file;
+        std::string out;
+    };
+    auto args = std::make_shared<Args>();
+    std::string& file = args->file;
+    std::string& out = args->out;
+
+    CLI::App* show = app.add_subcommand("show", "Summarise a .seq file: items, loop texts and sync boxes per channel, total time");
+    show->add_option("FILE", file, "Sequence file (.seq)")->required();
+    show->callback([&exitCode, args] { exitCode = Show(args->file); });
+
+    CLI::App* image = app.add_subcommand("image", "Print the chip image of a .seq file as hex bytes on one line");
+    image->add_option("FILE", file, "Sequence file (.seq)")->required();
+    image->callback([&exitCode, args] { exitCode = Image(args->file); });
+
+    CLI::App* exportCmd = app.add_subcommand("export", "Write the chip image as an .xseq file, as the editor's Export does");
+    exportCmd->add_option("FILE", file, "Sequence file (.seq)")->required();
+    exportCmd->add_option("-o,--output", out, "Output file, used as given")->required();
+    exportCmd->callback([&exitCode, args] { exitCode = Export(args->file, args->out); });
+
+    CLI::App* normalize =
+        app.add_subcommand("normalize", "Read a .seq file as Open does and write it as Save does");
+    normalize->add_option("FILE", file, "Sequence file (.seq)")->required();
+    normalize->add_option("-o,--output", out, "Output file, used as given")->required();
+    normalize->callback([&exitCode, args] { exitCode = Normalize(args->file, args->out); });
+}
 
 }  // namespace fadewise::cli

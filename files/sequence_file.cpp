@@ -67,12 +67,12 @@ public:
             char buf[200];
             if (baseItems_ == 0) {
                 std::snprintf(buf, sizeof buf,
-                              "the file holds %lld items, more than the %d a sequence can have; nothing was loaded",
+                              "The file holds %lld items, more than the %d a sequence can have; nothing was loaded.",
                               fileItems_, MaxItems);
             } else {
                 std::snprintf(buf, sizeof buf,
-                              "the file holds %lld items and the tables already hold %d, together more than the "
-                              "%d a sequence can have; nothing was loaded",
+                              "The file holds %lld items and the tables already hold %d, together more than the "
+                              "%d a sequence can have; nothing was loaded.",
                               fileItems_, baseItems_, MaxItems);
             }
             refused.error = buf;
