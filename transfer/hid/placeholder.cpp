@@ -1,1 +1,0 @@
-namespace fadewise { void HidPlaceholder() {} }
