@@ -7,4 +7,4 @@ for b in build/bin/*_bench; do
     echo "== $b"
     "$b" --benchmark_min_time=0.2
 done
-[ -x build/bin/fadewise-cli ] && ./scripts/bench-cli.sh build/bin/fadewise-cli
+if [ -x build/bin/fadewise-cli ]; then ./scripts/bench-cli.sh build/bin/fadewise-cli; fi
