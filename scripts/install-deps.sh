@@ -9,6 +9,7 @@ cmake
 ninja-build
 pkg-config
 qt6-base-dev
+libqt6svg6
 libhidapi-dev
 libcli11-dev
 libgtest-dev

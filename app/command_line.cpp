@@ -1,0 +1,54 @@
+#include "app/command_line.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+namespace fadewise {
+namespace {
+
+struct Parser {
+    QCommandLineParser parser;
+    QCommandLineOption simulate{QStringLiteral("simulate"),
+                                QStringLiteral("Offer a simulated adapter to Connect: MODEL[:ADDR7[,ADDR7...]]."),
+                                QStringLiteral("SPEC")};
+    QCommandLineOption quitAfterFirstPaint{QStringLiteral("quit-after-first-paint")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
+
+    Parser() {
+        quitAfterFirstPaint.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.setApplicationDescription(QStringLiteral("Fadewise, the light sequence editor for the Lanternix."));
+        parser.addOption(simulate);
+        parser.addOption(quitAfterFirstPaint);
+        parser.addOption(help);
+        parser.addPositionalArgument(QStringLiteral("FILE.seq"), QStringLiteral("A sequence file to open."),
+                                     QStringLiteral("[FILE.seq]"));
+    }
+};
+
+}  // namespace
+
+CommandLine ParseCommandLine(const QStringList& args, const QString& environmentSimulate) {
+    Parser p;
+    CommandLine out;
+    if (!p.parser.parse(args)) {
+        out.error = p.parser.errorText();
+        return out;
+    }
+    out.showHelp = p.parser.isSet(p.help);
+    out.quitAfterFirstPaint = p.parser.isSet(p.quitAfterFirstPaint);
+    const QStringList files = p.parser.positionalArguments();
+    if (files.size() > 1) {
+        out.error = QStringLiteral("Only one sequence file can be opened, got %1.").arg(files.size());
+        return out;
+    }
+    if (!files.isEmpty()) out.file = files.first();
+    const QStringList specs = p.parser.values(p.simulate);
+    for (const QString& spec : specs) out.simulateSpecs.push_back(spec.toStdString());
+    if (specs.isEmpty() && !environmentSimulate.trimmed().isEmpty())
+        out.simulateSpecs.push_back(environmentSimulate.toStdString());
+    return out;
+}
+
+QString CommandLineHelp() { return Parser().parser.helpText(); }
+
+}  // namespace fadewise

@@ -1,0 +1,65 @@
+#include "app/fadewise_app.h"
+
+#include <QDateTime>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/about_dlg.h"
+#include "app/main_frame.h"
+#include "editor/widgets/fadewise_view.h"
+#include "editor/widgets/ui_prompts.h"
+
+namespace fadewise {
+
+CFadewiseApp::CFadewiseApp(int& argc, char** argv) : QApplication(argc, argv) {}
+
+CFadewiseApp::~CFadewiseApp() = default;
+
+void CFadewiseApp::SetSettingsNames() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Vom lokalen Anwendungs-Assistenten generierte Anwendungen"));
+    QCoreApplication::setApplicationName(QStringLiteral("Fadewise"));
+}
+
+void CFadewiseApp::ShowAboutBox(QWidget* parent) {
+    CAboutDlg dialog(parent);
+    dialog.exec();
+}
+
+int CFadewiseApp::InitInstance() {
+    commandLine_ = ParseCommandLine(arguments(), qEnvironmentVariable("FADEWISE_SIMULATE"));
+    if (!commandLine_.error.isEmpty()) {
+        std::fprintf(stderr, "fadewise: %s\n", qPrintable(commandLine_.error));
+        return 2;
+    }
+    if (commandLine_.showHelp) {
+        std::fputs(qPrintable(CommandLineHelp()), stdout);
+        return 0;
+    }
+    SetSettingsNames();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Fadewise"));
+
+    frame_ = std::make_unique<CMainFrame>(QtUiPrompts::Instance(), commandLine_.simulateSpecs);
+    if (commandLine_.quitAfterFirstPaint) {
+        // Start-up measurement: the wall-clock time of the first paint of the
+        // form goes to stdout, then the program ends.
+        connect(frame_->view(), &CFadewiseView::firstPaintDone, this, [] {
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+            std::printf("first-paint-epoch-ns %lld\n", static_cast<long long>(ns));
+            std::fflush(stdout);
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        });
+    }
+    frame_->show();
+    if (!commandLine_.file.isEmpty()) {
+        QString error;
+        if (!frame_->view()->OpenSequenceFile(commandLine_.file, &error))
+            std::fprintf(stderr, "fadewise: %s\n", qPrintable(error));
+    }
+    return 0;
+}
+
+}  // namespace fadewise

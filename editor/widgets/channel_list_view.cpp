@@ -1,0 +1,225 @@
+#include "editor/widgets/channel_list_view.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace fadewise {
+
+// The dotted outline that follows the mouse during a drag. It lives on the
+// list's window, above every control, and never takes the mouse.
+class DragFrame : public QWidget {
+public:
+    explicit DragFrame(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setObjectName(QStringLiteral("dragFrame"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QPen pen(Qt::black);
+        pen.setStyle(Qt::DotLine);
+        p.setPen(pen);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+namespace {
+constexpr int kColumnWidth = 50;
+constexpr int kRowHeight = 17;
+}  // namespace
+
+ChannelListView::ChannelListView(QWidget* parent) : QTableView(parent) {
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(true);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setTabKeyNavigation(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(kRowHeight);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setDefaultSectionSize(kColumnWidth);
+    horizontalHeader()->setMinimumSectionSize(kColumnWidth);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setStretchLastSection(false);
+
+    // The selected row stays visible when the list is not focused or is
+    // disabled, so each channel shows which row the controls would edit.
+    QPalette p = palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
+    p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0xC8, 0xC8, 0xC8));
+    p.setColor(QPalette::Disabled, QPalette::HighlightedText, QColor(0x40, 0x40, 0x40));
+    setPalette(p);
+}
+
+void ChannelListView::ShowSelectedRow(int row) {
+    auto* sel = selectionModel();
+    if (!sel || !model()) return;
+    if (row < 0 || row >= model()->rowCount()) {
+        sel->clearSelection();
+        sel->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        return;
+    }
+    const QModelIndex index = model()->index(row, 0);
+    sel->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    sel->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    scrollTo(index);
+}
+
+int ChannelListView::ShownSelectedRow() const {
+    if (!selectionModel()) return -1;
+    const auto rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+QWidget* ChannelListView::DragFrameWidget() const { return dragFrame_; }
+
+int ChannelListView::RowAtViewportPos(const QPoint& pos) const {
+    if (!viewport()->rect().contains(pos)) return -1;
+    // A point right of the last column is not on a row.
+    if (columnAt(pos.x()) < 0) return -1;
+    return rowAt(pos.y());
+}
+
+void ChannelListView::mousePressEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    const int row = RowAtViewportPos(pos);
+    if (event->button() == Qt::LeftButton) {
+        state_ = State::Pressed;
+        pressPos_ = pos;
+        pressRow_ = row;
+        if (row >= 0) emit rowPressed(row);
+    } else if (event->button() == Qt::RightButton) {
+        if (row >= 0) emit rowPressed(row);
+    }
+    event->accept();
+}
+
+void ChannelListView::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void ChannelListView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if (state_ == State::Pressed && pressRow_ >= 0 &&
+        (pos - pressPos_).manhattanLength() >= QApplication::startDragDistance()) {
+        BeginDrag(event->globalPosition().toPoint());
+    } else if (state_ == State::Dragging) {
+        MoveDragFrame(event->globalPosition().toPoint());
+    }
+    event->accept();
+}
+
+void ChannelListView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    const State was = state_;
+    state_ = State::Idle;
+    if (was == State::Pressed) {
+        emit rowClicked(pressRow_);
+    } else if (was == State::Dragging) {
+        EndDrag();
+        const QPoint global = event->globalPosition().toPoint();
+        if (rect().contains(mapFromGlobal(global))) {
+            emit rowDropped(pressRow_, RowAtViewportPos(viewport()->mapFromGlobal(global)));
+        } else {
+            emit dragCancelled();
+        }
+    }
+    event->accept();
+}
+
+void ChannelListView::BeginDrag(const QPoint& globalPos) {
+    state_ = State::Dragging;
+    const QRect rowRect(columnViewportPosition(0), rowViewportPosition(pressRow_),
+                        columnViewportPosition(2) + columnWidth(2) - columnViewportPosition(0), rowHeight(pressRow_));
+    grabOffset_ = pressPos_ - rowRect.topLeft();
+    dragFrame_ = new DragFrame(window());
+    dragFrame_->resize(rowRect.size());
+    MoveDragFrame(globalPos);
+    dragFrame_->show();
+    dragFrame_->raise();
+    grabKeyboard();
+}
+
+void ChannelListView::MoveDragFrame(const QPoint& globalPos) {
+    if (!dragFrame_) return;
+    dragFrame_->move(dragFrame_->parentWidget()->mapFromGlobal(globalPos) - grabOffset_);
+}
+
+void ChannelListView::EndDrag() {
+    releaseKeyboard();
+    if (dragFrame_) {
+        dragFrame_->hide();
+        dragFrame_->deleteLater();
+        dragFrame_ = nullptr;
+    }
+}
+
+void ChannelListView::keyPressEvent(QKeyEvent* event) {
+    if (state_ == State::Dragging) {
+        if (event->key() == Qt::Key_Escape) {
+            state_ = State::Idle;
+            EndDrag();
+            emit dragCancelled();
+        }
+        event->accept();
+        return;
+    }
+    const int rows = model() ? model()->rowCount() : 0;
+    const int current = ShownSelectedRow();
+    const int page = std::max(1, viewport()->height() / kRowHeight - 1);
+    int next = -2;
+    switch (event->key()) {
+    case Qt::Key_Up: next = current < 0 ? 0 : current - 1; break;
+    case Qt::Key_Down: next = current < 0 ? 0 : current + 1; break;
+    case Qt::Key_Home: next = 0; break;
+    case Qt::Key_End: next = rows - 1; break;
+    case Qt::Key_PageUp: next = current - page; break;
+    case Qt::Key_PageDown: next = current < 0 ? page : current + page; break;
+    default:
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (rows == 0) return;
+    next = std::clamp(next, 0, rows - 1);
+    if (next != current) emit rowKeySelected(next);
+}
+
+void ChannelListView::contextMenuEvent(QContextMenuEvent* event) {
+    QPoint global = event->globalPos();
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        const int row = ShownSelectedRow();
+        global = viewport()->mapToGlobal(row >= 0 ? visualRect(model()->index(row, 0)).center() : QPoint(0, 0));
+    }
+    emit contextMenuWanted(global);
+    event->accept();
+}
+
+void ChannelListView::focusOutEvent(QFocusEvent* event) {
+    // Losing the focus in the middle of a drag (another window popped up)
+    // ends it without effect, as Escape does.
+    if (state_ == State::Dragging) {
+        state_ = State::Idle;
+        EndDrag();
+        emit dragCancelled();
+    }
+    QTableView::focusOutEvent(event);
+}
+
+}  // namespace fadewise

@@ -1,0 +1,170 @@
+// CFadewiseView: the editor form. It owns the sequence (through its
+// SequenceEditor), the graph's display settings and the commands that the
+// main window's menu and toolbar reach (files, export, connect, options).
+//
+// Data flows one way: a control's user action calls an editing operation,
+// the editor tells its observers, and the form updates the lists, the total
+// time and the graph from the model. Controls set by the form itself (a
+// click taking a row into the controls) never count as user changes.
+//
+// Every modal question goes through the UiPrompts given at construction.
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "editor/sequence_editor.h"
+#include "graph/display_settings.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+
+namespace fadewise {
+
+class CMyEdit;
+class ChannelListView;
+class ChannelTableModel;
+class UiPrompts;
+class UpDownControl;
+
+// What Connect hands to the transfer dialog: the image in a zeroed buffer of
+// 256 bytes and its length (10 + 3 x ItemCount).
+struct TransferImage {
+    std::array<std::uint8_t, 256> imageBytes{};
+    int imageLength = 0;
+};
+
+class CFadewiseView : public QWidget {
+    Q_OBJECT
+public:
+    // prompts must outlive the view.
+    explicit CFadewiseView(UiPrompts& prompts, QWidget* parent = nullptr);
+    ~CFadewiseView() override;
+
+    SequenceEditor& editor() { return editor_; }
+    const SequenceEditor& editor() const { return editor_; }
+    const DisplaySettings& displaySettings() const { return display_; }
+    UiPrompts& prompts() const { return prompts_; }
+
+    // The controls, for the main window and for tests that drive them.
+    struct Controls {
+        std::array<QRadioButton*, 4> channel{};     // 1000, 1002, 1004, 1006
+        CMyEdit* timeEdit = nullptr;                 // 1069
+        CMyEdit* outputEdit = nullptr;               // 1071
+        QPushButton* set = nullptr;                  // 1072
+        QLineEdit* totalTime = nullptr;              // 1032
+        QSlider* output = nullptr;                   // 1008
+        QLineEdit* outputValue = nullptr;            // 1009
+        QPushButton* minus = nullptr;                // 1024
+        std::array<QPushButton*, 5> presets{};       // 1016 "0", 1013 "25", 1014 "50", 1015 "75", 1017 "100"
+        QPushButton* plus = nullptr;                 // 1025
+        QComboBox* seconds = nullptr;                // 1021
+        UpDownControl* secondsUpDown = nullptr;      // 1033
+        QComboBox* milliseconds = nullptr;           // 1022
+        UpDownControl* millisecondsUpDown = nullptr; // 1034
+        QComboBox* position = nullptr;               // 1012
+        QPushButton* insert = nullptr;               // 1010
+        std::array<ChannelListView*, 4> lists{};     // 1011, 1018, 1019, 1020
+        std::array<QLineEdit*, 4> loops{};           // 1023, 1041, 1042, 1043
+        // syncBoxes[ch][partner]; the channel's own slot is null.
+        std::array<std::array<QCheckBox*, 4>, 4> sync{};
+        QMenu* contextMenu = nullptr;                // "Delete Item", "Clear Table"
+    };
+    const Controls& controls() const { return c_; }
+
+    // Where the graph is shown, in form coordinates.
+    QRect GraphRect() const;
+
+    // --- Commands of the main window --------------------------------------
+    void NewSequence();
+    void OpenSequence();
+    void SaveSequence();
+    void ExitProgram();
+    void ExportImage();
+    void ConnectToChip();
+
+    // Opens a file as Open does after its dialog (the command line's file):
+    // New first, then the file's items on top. false with `error` set when
+    // the file could not be read; refusals and warnings are shown as Open
+    // shows them.
+    bool OpenSequenceFile(const QString& path, QString* error = nullptr);
+
+    // "A sequence is present. ..."; true for Yes.
+    bool SequenceConfirm();
+    // The close box: asks SequenceConfirm when the tables hold items, unless
+    // ExitProgram has just asked.
+    bool QueryClose();
+
+    // Options: the display settings.
+    void ToggleMarkpoints();
+    void ToggleMarkerLines(int channel);
+    void ChooseBackgroundColor();
+    void ChooseChannelColor(int channel);
+
+    // Connect's hand-over to the transfer dialog, set by the application.
+    // Without one, Connect stops after the "No sequence created" check.
+    using TransferRunner = std::function<void(const TransferImage&)>;
+    void SetTransferRunner(TransferRunner runner) { transferRunner_ = std::move(runner); }
+
+    // --- Editing operations as the controls start them ---------------------
+    void InsertItem();
+    void SelectItemIntoControls(int row);
+    void DeleteItem();
+    void ClearTable();
+
+signals:
+    void displaySettingsChanged();
+    // After the form's first paint (start-up measurement).
+    void firstPaintDone();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void BuildControls();
+    void FitFont();
+    void ConnectControls();
+    void SetUpForm();
+    void OnModelChanged(const ChangeEvent& event);
+    void RefreshChannel(int ch);
+    void RefreshActiveChannel();
+    void RefreshLoopsAndSync();
+    void UpdateTotalTime();
+    void UpdateGraph();
+
+    void OutputChange(int output);
+    void TimeChange();
+    void SetOutputControl(int output);
+    void SetTimeControls(int timeMs);
+    int ControlOutput() const;
+    int ControlTimeMs() const;
+    void ShowListMenu(int ch, const QPoint& globalPos);
+    void ApplyOutputEditRule();
+    void ApplyTimeEditRule();
+    void SetFromTopRow();
+    bool ConfirmReplace(const QString& path);
+    bool WriteFileReporting(const QString& path, const std::string& bytes, const QString& title);
+    bool LoadFile(const QString& path, QString* error);
+
+    SequenceEditor editor_;
+    DisplaySettings display_;
+    UiPrompts& prompts_;
+    TransferRunner transferRunner_;
+    Controls c_;
+    std::array<ChannelTableModel*, 4> models_{};
+    int observerId_ = 0;
+    bool settingControls_ = false;  // the form itself is moving the controls
+    bool exitConfirmed_ = false;
+    bool painted_ = false;
+};
+
+}  // namespace fadewise
