@@ -40,7 +40,7 @@ bool SimulatedAdapter::CountReport() {
 void SimulatedAdapter::Wait() const {
     if (latency_.count() <= 0) return;
     const auto deadline = std::chrono::steady_clock::now() + latency_;
-    constexpr auto kSpin = std::chrono::microseconds(200);
+    constexpr auto kSpin = std::chrono::microseconds(500);
     if (latency_ > kSpin) std::this_thread::sleep_until(deadline - kSpin);
     while (std::chrono::steady_clock::now() < deadline) {
     }
