@@ -56,8 +56,10 @@ int CreateTemp(const std::string& target, std::string& tempPath, int& err) {
     static std::atomic<unsigned> counter{0};
     std::random_device rd;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        tempPath = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                   std::to_string(rd() % 100000);
+        // A short name of its own, so a target name near the length limit
+        // still leaves room for it.
+        tempPath = DirectoryOf(target) + "/.fadewise-" + std::to_string(::getpid()) + "-" +
+                   std::to_string(counter++) + "-" + std::to_string(rd() % 100000) + ".tmp";
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) return fd;
         err = errno;

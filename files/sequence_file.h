@@ -37,7 +37,7 @@ struct SequenceReadResult {
     bool ok = false;
     std::string error;                  // why the file was refused, when !ok
     std::vector<std::string> warnings;  // "line N: ..." for faults that did not refuse the file
-    Sequence sequence;                  // when ok: `base` with the file applied
+    Sequence sequence;                  // ok: `base` with the file applied; !ok: `base` unchanged
 };
 
 // Reads `bytes` as Open does on top of `base` (the sequence as New left it,

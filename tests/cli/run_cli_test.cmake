@@ -81,7 +81,7 @@ if(OUT_KEPT)
   endif()
 endif()
 # No temporary file may be left beside the output.
-file(GLOB left "${WORK}/*.tmp-*")
+file(GLOB left "${WORK}/.fadewise-*")
 if(left)
   string(APPEND failures "temporary files left: ${left}\n")
 endif()
