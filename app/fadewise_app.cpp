@@ -50,7 +50,9 @@ int CFadewiseApp::InitInstance() {
                                 .count();
             std::printf("first-paint-epoch-ns %lld\n", static_cast<long long>(ns));
             std::fflush(stdout);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            // exit(), not quit(): quit() asks the windows to close, and the
+            // close box asks before discarding the file just opened.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         });
     }
     frame_->show();

@@ -1,0 +1,99 @@
+// Start-up: the command line, and the program itself as a process.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/command_line.h"
+
+using fadewise::CommandLine;
+using fadewise::ParseCommandLine;
+
+class AppStartTest : public QObject {
+    Q_OBJECT
+private slots:
+    void commandLine_data();
+    void commandLine();
+    void measurementOptionIsHiddenFromHelp();
+    void programOpensTheNamedFileAndRejectsBadUsage();
+};
+
+void AppStartTest::commandLine_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("specs");
+    QTest::addColumn<bool>("usageError");
+    QTest::newRow("nothing") << QStringList{} << "" << "" << QStringList{} << false;
+    QTest::newRow("a file") << QStringList{"x.seq"} << "" << "x.seq" << QStringList{} << false;
+    QTest::newRow("repeated --simulate")
+        << QStringList{"--simulate", "C:50", "a.seq", "--simulate=D"} << "" << "a.seq" << QStringList{"C:50", "D"}
+        << false;
+    QTest::newRow("environment when no option") << QStringList{} << "C:50;D" << "" << QStringList{"C:50;D"} << false;
+    QTest::newRow("option wins over environment")
+        << QStringList{"--simulate", "A"} << "C:50" << "" << QStringList{"A"} << false;
+    QTest::newRow("blank environment") << QStringList{} << "  " << "" << QStringList{} << false;
+    QTest::newRow("two files") << QStringList{"a.seq", "b.seq"} << "" << "" << QStringList{} << true;
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << "" << "" << QStringList{} << true;
+    QTest::newRow("--simulate without spec") << QStringList{"--simulate"} << "" << "" << QStringList{} << true;
+}
+
+void AppStartTest::commandLine() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, environment);
+    QFETCH(QString, file);
+    QFETCH(QStringList, specs);
+    QFETCH(bool, usageError);
+    const CommandLine cl = ParseCommandLine(QStringList{"fadewise"} + args, environment);
+    QCOMPARE(!cl.error.isEmpty(), usageError);
+    if (usageError) return;
+    QCOMPARE(cl.file, file);
+    QStringList got;
+    for (const auto& s : cl.simulateSpecs) got << QString::fromStdString(s);
+    QCOMPARE(got, specs);
+    QVERIFY(!cl.quitAfterFirstPaint);
+}
+
+void AppStartTest::measurementOptionIsHiddenFromHelp() {
+    QVERIFY(ParseCommandLine({"fadewise", "--quit-after-first-paint"}, {}).quitAfterFirstPaint);
+    const QString help = fadewise::CommandLineHelp();
+    QVERIFY(help.contains(QStringLiteral("--simulate")));
+    QVERIFY(!help.contains(QStringLiteral("quit-after")));
+}
+
+void AppStartTest::programOpensTheNamedFileAndRejectsBadUsage() {
+    const QString program = qEnvironmentVariable("FADEWISE_BIN_DIR") + QStringLiteral("/fadewise");
+    if (!QFile::exists(program)) QSKIP("the fadewise program is not built");
+    QTemporaryDir config;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    QProcess bad;
+    bad.setProcessEnvironment(env);
+    bad.start(program, {QStringLiteral("--bogus")});
+    QVERIFY(bad.waitForFinished(20000));
+    QCOMPARE(bad.exitCode(), 2);
+    QVERIFY(bad.readAllStandardError().startsWith("fadewise: "));
+
+    QProcess run;
+    run.setProcessEnvironment(env);
+    const QString example = qEnvironmentVariable("FADEWISE_SOURCE_DIR") + QStringLiteral("/examples/worked-example.seq");
+    run.start(program, {example, QStringLiteral("--quit-after-first-paint")});
+    QVERIFY(run.waitForFinished(20000));
+    QCOMPARE(run.exitCode(), 0);
+    QVERIFY(run.readAllStandardOutput().startsWith("first-paint-epoch-ns "));
+    // Every start records the look.
+    QSettings stored(config.path() + QStringLiteral("/Vom lokalen Anwendungs-Assistenten generierte Anwendungen/Fadewise.conf"),
+                     QSettings::IniFormat);
+    QCOMPARE(stored.value(QStringLiteral("Workspace/ApplicationLook")).toInt(), 219);
+
+    QProcess missing;
+    missing.setProcessEnvironment(env);
+    missing.start(program, {config.filePath(QStringLiteral("absent.seq")), QStringLiteral("--quit-after-first-paint")});
+    QVERIFY(missing.waitForFinished(20000));
+    QCOMPARE(missing.exitCode(), 0);
+    QVERIFY(missing.readAllStandardError().contains("absent.seq"));
+}
+
+QTEST_GUILESS_MAIN(AppStartTest)
+#include "app_start_test.moc"
