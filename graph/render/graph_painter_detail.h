@@ -9,12 +9,11 @@
 namespace fadewise::detail {
 
 struct PaintStrategy {
-    // Paint only the shown columns (true) or the whole client-wide image
-    // and then cut the shown part out of it (false, the plain way).
-    bool shownColumnsOnly = true;
-    // Draw each markpoint once per colour and size into a small image and
-    // copy that to every item (true), or draw every ellipse (false).
-    bool stampMarkpoints = true;
+    // Fill rectangles for the grid, and draw each markpoint and marker line
+    // once per colour and size into a small image copied to every item
+    // (true); or stroke and fill every shape where it stands (false). The
+    // frames are filled rectangles either way.
+    bool fastShapes = true;
 };
 
 QImage PaintGraphWith(const GraphGeometry& geometry, PaintStrategy strategy);
