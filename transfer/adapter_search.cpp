@@ -52,4 +52,17 @@ std::string FormatAddressEntry(const AdapterModel& model, int address7) {
     return text;
 }
 
+std::uint8_t ParseAddressEntry(std::string_view text) {
+    auto digit = [&](std::size_t i) -> unsigned {
+        if (i >= text.size()) return 0;
+        const char c = text[i];
+        if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+        if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+        if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
+        return 0;
+    };
+    const unsigned address7 = digit(0) * 16 + digit(1);
+    return static_cast<std::uint8_t>((address7 * 2) & 0xFF);
+}
+
 }  // namespace fadewise

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "transfer/adapter_model.h"
@@ -34,5 +35,11 @@ AdapterSearch SearchAdapters(BridgeApi& api);
 
 // "%02X (8bit: %02X)" on an 8-byte-report model, "%02X" on a 64-byte one.
 std::string FormatAddressEntry(const AdapterModel& model, int address7);
+
+// The chip's 8-bit address from a chosen address entry: its first two
+// characters read as hex digits, high digit first (either case); any other
+// character, or a character the text does not have, counts as 0. The 8-bit
+// address is twice that, kept to one byte ("7F..." gives 0xFE, "5x" 0x50).
+std::uint8_t ParseAddressEntry(std::string_view text);
 
 }  // namespace fadewise

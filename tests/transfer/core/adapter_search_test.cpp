@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "tests/transfer/core/sim_rig.h"
 
 namespace fadewise {
@@ -53,6 +55,18 @@ TEST(AdapterSearchTest, AddressEntriesFollowTheReportSize) {
     EXPECT_EQ(FormatAddressEntry(*FindAdapterModel(kProductBridgeletB), 0x7F), "7F (8bit: FE)");
     EXPECT_EQ(FormatAddressEntry(*FindAdapterModel(kProductBridgeletC), 0x50), "50");
     EXPECT_EQ(FormatAddressEntry(*FindAdapterModel(kProductBridgeletD), 0x01), "01");
+}
+
+TEST(AdapterSearchTest, AddressEntryGivesTheEightBitAddress) {
+    const struct {
+        const char* entry;
+        std::uint8_t address8;
+    } cases[] = {
+        {"7F (8bit: FE)", 0xFE}, {"50", 0xA0}, {"5x", 0x50}, {"x5", 0x0A},
+        {"a0", 0x40},  // 0xA0 doubled keeps its low byte
+        {"", 0x00},    {"a", 0x40}, {"FF", 0xFE},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseAddressEntry(c.entry), c.address8) << '"' << c.entry << '"';
 }
 
 }  // namespace
