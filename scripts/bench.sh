@@ -8,3 +8,4 @@ for b in build/bin/*_bench; do
     "$b" --benchmark_min_time=0.2
 done
 if [ -x build/bin/fadewise-cli ]; then ./scripts/bench-cli.sh build/bin/fadewise-cli; fi
+if [ -x build/bin/fadewise ]; then ./scripts/bench-startup.sh build/bin/fadewise; fi
