@@ -68,7 +68,12 @@ TransferStatus ChipLink::WriteSequenceToRam(std::span<const std::uint8_t> image)
         }
         Log("", LogColor::Default);
     }
-    port_.WriteRegister(address8_, REG_TRANSFER, {TRANSFER_CLOSE});
+    // The chip takes the image only when the transfer is closed: a close
+    // that did not go through makes an otherwise clean transfer a failure.
+    if (!port_.WriteRegister(address8_, REG_TRANSFER, {TRANSFER_CLOSE}).Succeeded() && status == TransferStatus::Ok) {
+        Log("I2C Transfer Error", LogColor::Red);
+        status = TransferStatus::TransferError;
+    }
     return status;
 }
 

@@ -45,7 +45,7 @@ inline constexpr std::chrono::milliseconds kRomWait{3500};
 enum class TransferStatus {
     Ok,             // every chunk written and confirmed by the chip
     NoAnswer,       // the status probe got no reply: nothing sent, transfer not closed
-    TransferError,  // a chunk's write failed ("I2C Transfer Error"); closed
+    TransferError,  // a chunk's write or the closing write failed ("I2C Transfer Error")
     NoReply,        // a chunk's check read got no reply ("Check <- no reply"); closed
     ChipError,      // the chip reported an error for at least one chunk; closed
 };
