@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -40,6 +42,27 @@ std::string Hex(QRgb c) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "#%02x%02x%02x", qRed(c), qGreen(c), qBlue(c));
     return buf;
+}
+
+// "" when the images are equal, else where and how much they differ.
+std::string Difference(const QImage& actual, const QImage& expected) {
+    if (actual.size() != expected.size()) return "sizes differ";
+    int differing = 0;
+    int largest = 0;
+    QPoint first;
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x) {
+            const QRgb a = actual.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            if (a == b) continue;
+            if (differing++ == 0) first = QPoint(x, y);
+            largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                std::abs(qBlue(a) - qBlue(b))});
+        }
+    if (differing == 0) return "";
+    return std::to_string(differing) + " pixels differ by up to " + std::to_string(largest) + ", first (" +
+           std::to_string(first.x()) + ", " + std::to_string(first.y()) + "): " + Hex(actual.pixel(first)) +
+           " instead of " + Hex(expected.pixel(first));
 }
 
 // Channel 1 rises to 100 %, holds it, falls: points (296, 30), (562, 30),
@@ -176,20 +199,7 @@ TEST(GraphPainter, ShortcutsGiveThePixelsOfThePlainWay) {
                 const QImage fast = detail::PaintGraphWith(g, {true});
                 const QImage plain = detail::PaintGraphWith(g, {false});
                 ASSERT_EQ(fast.size(), plain.size());
-                int differing = 0;
-                int maxDiff = 0;
-                QPoint first;
-                for (int y = 0; y < fast.height(); ++y)
-                    for (int x = 0; x < fast.width(); ++x) {
-                        const QRgb a = fast.pixel(x, y), b = plain.pixel(x, y);
-                        if (a == b) continue;
-                        if (differing++ == 0) first = QPoint(x, y);
-                        maxDiff = std::max({maxDiff, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                            std::abs(qBlue(a) - qBlue(b))});
-                    }
-                EXPECT_EQ(differing, 0) << "max diff " << maxDiff << " " << name << " cw " << cw << " first at (" << first.x() << ", " << first.y()
-                                        << "): " << Hex(fast.pixel(first)) << " instead of "
-                                        << Hex(plain.pixel(first));
+                EXPECT_EQ(Difference(fast, plain), "") << name << ", client width " << cw;
             }
         }
     }
