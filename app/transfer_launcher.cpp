@@ -2,20 +2,40 @@
 
 #include <utility>
 
+#include "editor/widgets/ui_prompts.h"
+#include "transfer/bridge_api.h"
+#include "transfer/hid/backend_setup.h"
+#include "transfer/widgets/transfer_dlg.h"
+
 namespace fadewise {
 
 TransferLauncher::TransferLauncher(QWidget* parent, UiPrompts& prompts, std::vector<std::string> simulateSpecs)
-    : parent_(parent), prompts_(prompts), simulateSpecs_(std::move(simulateSpecs)) {}
+    : parent_(parent), prompts_(prompts), simulateSpecs_(std::move(simulateSpecs)), api_(std::make_unique<BridgeApi>()) {
+    std::string text;
+    for (const std::string& spec : simulateSpecs_) text += (text.empty() ? "" : ";") + spec;
+    const BackendSetup setup = RegisterBackends(*api_, text);
+    if (!setup.ok) setupError_ = setup.error;
+}
+
+TransferLauncher::TransferLauncher(QWidget* parent, UiPrompts& prompts, std::unique_ptr<BridgeApi> api)
+    : parent_(parent), prompts_(prompts), api_(std::move(api)) {}
 
 TransferLauncher::~TransferLauncher() = default;
 
+CTransferDlg& TransferLauncher::dialog() {
+    if (!dialog_) dialog_ = std::make_unique<CTransferDlg>(*api_, prompts_, parent_);
+    return *dialog_;
+}
+
 void TransferLauncher::Run(const TransferImage& image) {
     lastImage_ = image;
-    // TRANSFER DIALOG: open CTransferDlg here, modally, with parent_ as its
-    // owner, prompts_ for its message boxes, simulateSpecs_ for the adapter
-    // search, and image.imageBytes / image.imageLength as its image.
-    (void)parent_;
-    (void)prompts_;
+    if (!setupError_.empty()) {
+        prompts_.Inform(parent_, PromptIcon::Error, QStringLiteral("Transfer Sequence"),
+                        QString::fromStdString(std::exchange(setupError_, {})));
+    }
+    CTransferDlg& dlg = dialog();
+    dlg.SetImage(image);
+    dlg.RunModal();  // the result is not used
 }
 
 }  // namespace fadewise

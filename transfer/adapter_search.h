@@ -39,7 +39,8 @@ std::string FormatAddressEntry(const AdapterModel& model, int address7);
 // The chip's 8-bit address from a chosen address entry: its first two
 // characters read as hex digits, high digit first (either case); any other
 // character, or a character the text does not have, counts as 0. The 8-bit
-// address is twice that, kept to one byte ("7F..." gives 0xFE, "5x" 0x50).
+// address is twice that, kept to one byte ("7F..." gives 0xFE; "5x" is the
+// 7-bit address 0x50, so 0xA0).
 std::uint8_t ParseAddressEntry(std::string_view text);
 
 }  // namespace fadewise

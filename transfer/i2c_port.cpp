@@ -14,6 +14,12 @@ void I2cPort::ResetForOpening() {
     pipe_ = 1;
 }
 
+void I2cPort::ForgetAdapter() {
+    handle_ = {};
+    productId_ = 0;
+    ResetForOpening();
+}
+
 void I2cPort::SendMode(AdapterHandle handle, const AdapterModel& model, bool on) {
     Report report{};
     report[0] = 0x01;

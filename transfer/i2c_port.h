@@ -57,6 +57,9 @@ public:
     // A new opening of the dialog: no report size yet, pipe 1. The held
     // handle and product identifier carry over.
     void ResetForOpening();
+    // The library that gave the held handle was closed: drop the handle
+    // without sending anything, so no later choice reports through it.
+    void ForgetAdapter();
 
     // Switches the held adapter (if any, and of a known model) out of I2C
     // mode, holds `handle`, switches it into I2C mode, sets the read

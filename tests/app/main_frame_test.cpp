@@ -21,6 +21,7 @@
 #include "editor/widgets/fadewise_view.h"
 #include "editor/widgets/ui_prompts.h"
 #include "tests/editor/widgets/scripted_ui_prompts.h"
+#include "transfer/widgets/transfer_dlg.h"
 
 using namespace fadewise;
 
@@ -287,8 +288,13 @@ void MainFrameTest::connectChecksForItemsThenHandsTheImageOver() {
 
     f.InsertOne();
     f.InsertOne();
+    // The transfer dialog opens modally; close it once it runs.
+    CTransferDlg& dialog = f.frame->transferLauncher().dialog();
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.reject(); });
     f.frame->actions().connect->trigger();
+    QVERIFY(!dialog.isVisible());
     QCOMPARE(f.frame->transferLauncher().lastImage().imageLength, 16);
+    QCOMPARE(dialog.imageLength, 16);
 }
 
 void MainFrameTest::smallerWindowScrollsTheFormWithItsGraph() {

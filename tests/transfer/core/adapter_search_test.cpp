@@ -62,7 +62,7 @@ TEST(AdapterSearchTest, AddressEntryGivesTheEightBitAddress) {
         const char* entry;
         std::uint8_t address8;
     } cases[] = {
-        {"7F (8bit: FE)", 0xFE}, {"50", 0xA0}, {"5x", 0x50}, {"x5", 0x0A},
+        {"7F (8bit: FE)", 0xFE}, {"50", 0xA0}, {"5x", 0xA0} /* 7-bit 0x50 */, {"x5", 0x0A},
         {"a0", 0x40},  // 0xA0 doubled keeps its low byte
         {"", 0x00},    {"a", 0x40}, {"FF", 0xFE},
     };

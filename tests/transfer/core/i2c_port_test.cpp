@@ -140,6 +140,19 @@ TEST(I2cPortTest, AHandleHeldOverAReopeningStillGetsItsOffReport) {
     EXPECT_EQ(rig.trace[0].bytes[1], 0x00);
 }
 
+TEST(I2cPortTest, AForgottenHandleGetsNoOffReportAndScansNothing) {
+    SimRig rig({"C:50", "A:50"});
+    rig.Choose(1);
+    rig.port.ForgetAdapter();
+    EXPECT_FALSE(rig.port.Handle());
+    EXPECT_TRUE(rig.port.ScanBus().empty());
+    const AdapterHandle a = rig.api.bridge_handle_at(2);
+    rig.port.SelectAdapter(a);
+    ASSERT_EQ(rig.trace.size(), 1u);
+    EXPECT_EQ(rig.trace[0].handle, a);
+    EXPECT_EQ(rig.trace[0].bytes, Padded({0x01, 0x01, 0x00}, 8));
+}
+
 // A backend whose adapter answers exactly as the test says.
 class ScriptedDevice : public BridgeDevice {
 public:

@@ -1,0 +1,42 @@
+// CColorListBox: the transfer log. Each line carries its LogColor (a
+// Windows-style 0x00BBGGRR value) and is drawn in it:
+//  - a selected line is filled with its colour (black for the default
+//    colour 0) and written in the inverse colour (default lines: the
+//    palette's highlighted-text colour);
+//  - an unselected line sits on the window colour and is written in its
+//    colour (default lines: the palette's text colour);
+//  - a disabled list writes every line in the disabled text colour.
+// One line per row, left-aligned and vertically centred; every row has the
+// height of a check-box indicator (or of a text line when that is taller).
+#pragma once
+
+#include <QColor>
+#include <QListWidget>
+#include <QString>
+
+#include <cstdint>
+
+namespace fadewise {
+
+// The item data role that holds a line's LogColor value.
+inline constexpr int kLogColorRole = Qt::UserRole + 1;
+
+// 0x00BBGGRR as a QColor.
+QColor ColorFromLogColor(std::uint32_t value);
+
+class CColorListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit CColorListBox(QWidget* parent = nullptr);
+
+    // Appends a line; `color` 0 draws it in the list's default colours.
+    void AddLine(const QString& text, std::uint32_t color = 0);
+    std::uint32_t LineColor(int row) const;
+    // The height every row has.
+    int RowHeight() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+};
+
+}  // namespace fadewise
