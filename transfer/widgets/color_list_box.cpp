@@ -79,6 +79,8 @@ CColorListBox::CColorListBox(QWidget* parent) : QListWidget(parent) {
 void CColorListBox::AddLine(const QString& text, std::uint32_t color) {
     auto* item = new QListWidgetItem(text);
     item->setData(kLogColorRole, QVariant::fromValue(color));
+    // A line wider than the list is cut at its edge; its tip shows it whole.
+    if (!text.isEmpty()) item->setToolTip(text);
     addItem(item);
 }
 

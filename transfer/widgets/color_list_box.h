@@ -6,7 +6,8 @@
 //  - an unselected line sits on the window colour and is written in its
 //    colour (default lines: the palette's text colour);
 //  - a disabled list writes every line in the disabled text colour.
-// One line per row, left-aligned and vertically centred; every row has the
+// One line per row, left-aligned and vertically centred (a line cut at the
+// right edge shows whole in its tool tip); every row has the
 // height of a check-box indicator (or of a text line when that is taller).
 #pragma once
 

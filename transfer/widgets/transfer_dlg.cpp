@@ -114,6 +114,11 @@ void CTransferDlg::BuildControls() {
     c_.hexLabel = label("0x", 64, 25, 8, 14);
     c_.clear = button(1039, "Clear", 7, 315, 62, 14);
 
+    // The system's font may run wider than the template's: a label runs on
+    // into the free space after it rather than lose its end.
+    for (QLabel* l : {c_.bridgeletLabel, c_.addressLabel, c_.hexLabel, c_.logLabel})
+        l->resize(std::max(l->width(), l->sizeHint().width()), l->height());
+
     connect(c_.search, &QPushButton::clicked, this, &CTransferDlg::AdapterSearch);
     connect(c_.adapters, &QComboBox::activated, this, &CTransferDlg::ChooseAdapter);
     connect(c_.addresses, &QComboBox::activated, this, &CTransferDlg::ChooseAddress);

@@ -134,11 +134,21 @@ void TransferDlgTest::openingShowsTheTemplate() {
     for (const auto& e : expected) {
         const QString name = e.control->objectName() + QLatin1Char(' ') + QLatin1String(e.text);
         QVERIFY2(e.control->isVisible(), qPrintable(name));
-        QCOMPARE(e.control->geometry(), e.rect);
+        if (qobject_cast<QLabel*>(e.control)) {
+            // A label may run on into the free space after it, never be cut.
+            QCOMPARE(e.control->pos(), e.rect.topLeft());
+            QVERIFY(e.control->width() >= e.rect.width());
+            QVERIFY(e.control->sizeHint().width() <= e.control->width());
+        } else {
+            QCOMPARE(e.control->geometry(), e.rect);
+        }
         QCOMPARE(e.control->isEnabled(), e.enabled);
         if (auto* button = qobject_cast<QPushButton*>(e.control)) QCOMPARE(button->text(), QLatin1String(e.text));
         if (auto* label = qobject_cast<QLabel*>(e.control)) QCOMPARE(label->text(), QLatin1String(e.text));
     }
+    QVERIFY(c.bridgeletLabel->geometry().right() < c.adapters->x());
+    QVERIFY(c.addressLabel->geometry().right() < c.hexLabel->x());
+    QVERIFY(c.hexLabel->geometry().right() < c.addresses->x());
     QCOMPARE(c.adapters->count(), 0);
     QCOMPARE(c.addresses->count(), 0);
     QCOMPARE(c.progress->minimum(), 0);
