@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 #include "editor/sequence.h"
@@ -313,7 +314,11 @@ void TransferDlgTest::writeIntoRamSendsTheImageAndEnablesRom() {
     rig.dlg->SetImage(image);
     rig.Open();
     rig.Connect();
-    Press(*rig.dlg, rig.c().writeRam);
+    // Enter on a focused button presses it and leaves the dialog open.
+    rig.c().writeRam->setFocus();
+    QTest::keyClick(rig.c().writeRam, Qt::Key_Return);
+    WaitIdle(*rig.dlg);
+    QVERIFY(rig.dlg->isVisible());
     const std::vector<std::uint8_t> sent(image.imageBytes.begin(), image.imageBytes.begin() + 13);
     QCOMPARE(rig.Chip(0, 0x50).Ram(), sent);
     QVERIFY(rig.c().writeRom->isEnabled());
@@ -486,6 +491,15 @@ void TransferDlgTest::theDialogStaysAliveWhileTheAdapterWorks() {
         std::unique_lock lock(mutex);
         cv.wait(lock, [&] { return release; });
     });
+    const auto letGo = [&] {
+        {
+            std::lock_guard lock(mutex);
+            release = true;
+        }
+        cv.notify_all();
+    };
+    // A failing check must not leave the worker waiting for ever.
+    const std::unique_ptr<void, std::function<void(void*)>> guard(&rig, [&](void*) { letGo(); });
     rig.Open();
     rig.Connect();
     Press(*rig.dlg, rig.c().writeRam);
@@ -506,11 +520,7 @@ void TransferDlgTest::theDialogStaysAliveWhileTheAdapterWorks() {
     QVERIFY(rig.dlg->isVisible());
     QCOMPARE(finished.count(), 0);
 
-    {
-        std::lock_guard lock(mutex);
-        release = true;
-    }
-    cv.notify_all();
+    letGo();
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(LogTexts(*rig.dlg), (QStringList{"Write into ROM... Please wait", "Write into ROM... Success"}));
     QVERIFY(c.close->isEnabled());
