@@ -1,8 +1,17 @@
 # The two set-up commands: `make run` and `make test`. Both install what is
 # missing (scripts/install-deps.sh), then build with CMake presets.
-.PHONY: all deps build run test test-release test-asan bench fuzz demo clean
+#
+# `make test` is what CI runs: the release suite, the same suite under
+# AddressSanitizer + UndefinedBehaviorSanitizer, and a short run of every
+# fuzz target. `make fuzz` runs the fuzz targets for longer
+# (FUZZ_SECONDS per target); what they find goes to FUZZ_WORK, never into
+# the seed corpora in fuzz/corpus/.
+.PHONY: all deps build run test test-release test-asan bench fuzz fuzz-smoke fuzz-build check-hardening demo clean
 
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 300
+FUZZ_SMOKE_SECONDS ?= 30
+FUZZ_WORK ?= build-fuzz/work
 
 all: build
 
@@ -19,10 +28,29 @@ run: build
 demo: build
 	@./scripts/demo.sh
 
-test: test-release
+test: test-release test-asan fuzz-smoke
 
 test-release: build
 	@ctest --preset release
+	@./scripts/check-hardening.sh build/bin
+
+check-hardening: build
+	@./scripts/check-hardening.sh build/bin
+
+test-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@ctest --preset asan
+
+fuzz-build: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	@./scripts/fuzz.sh build-fuzz/bin $(FUZZ_SECONDS) $(FUZZ_WORK)
+
+fuzz-smoke: fuzz-build
+	@./scripts/fuzz.sh build-fuzz/bin $(FUZZ_SMOKE_SECONDS) $(FUZZ_WORK)
 
 bench: build
 	@./scripts/bench.sh

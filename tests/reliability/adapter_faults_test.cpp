@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,8 @@ struct ChunkFaultCase {
     LogLine errorLine;       // logged for the chunk that failed
     bool laterChunksGoOn;    // a chip error does not end the loop
 };
+
+void PrintTo(const ChunkFaultCase& c, std::ostream* os) { *os << c.fault; }
 
 class ChunkFaultTest : public ::testing::TestWithParam<std::tuple<const char*, ChunkFaultCase>> {};
 
