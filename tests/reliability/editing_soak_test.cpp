@@ -16,9 +16,11 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <random>
+#include <utility>
 
 #include "editor/widgets/up_down_control.h"
 #include "files/sequence_file.h"
@@ -73,9 +75,9 @@ private:
 
     bool ShowRow(ChannelListView* list, int row);
     std::optional<QPoint> EmptySpot(ChannelListView* list) const;
-    QString Expect(bool ok, const QString& what) {
+    // Notes the first thing an action found wrong with its own outcome.
+    void Expect(bool ok, const QString& what) {
         if (!ok && failure_.isEmpty()) failure_ = what;
-        return {};
     }
 
     std::mt19937 rng_;
