@@ -1,6 +1,7 @@
 #include "graph/render/graph_painter.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -181,9 +182,11 @@ void DrawLabels(QPainter& painter) {
     font.setPointSize(7);
     painter.setFont(font);
     painter.setPen(Qt::black);
+    // Each label's top edge at LabelTop: its baseline one ascent lower. The
+    // point form of drawText skips the layout the rectangle form runs.
+    const qreal ascent = QFontMetricsF(font).ascent();
     for (int k = 0; k < kLabelCount; ++k)
-        painter.drawText(QRectF(kLabelX, LabelTop(k), 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                         QStringLiteral("%1 %").arg(10 * k));
+        painter.drawText(QPointF(kLabelX, LabelTop(k) + ascent), QStringLiteral("%1 %").arg(10 * k));
 }
 
 }  // namespace
