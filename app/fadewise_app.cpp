@@ -58,8 +58,15 @@ int CFadewiseApp::InitInstance() {
     frame_->show();
     if (!commandLine_.file.isEmpty()) {
         QString error;
-        if (!frame_->view()->OpenSequenceFile(commandLine_.file, &error))
+        if (!frame_->view()->OpenSequenceFile(commandLine_.file, &error)) {
             std::fprintf(stderr, "fadewise: %s\n", qPrintable(error));
+            // Started from a file manager there is no terminal to read: say
+            // it in the window too, once the event loop runs.
+            if (!commandLine_.quitAfterFirstPaint)
+                QTimer::singleShot(0, frame_.get(), [frame = frame_.get(), error] {
+                    QtUiPrompts::Instance().Inform(frame, PromptIcon::Warning, QStringLiteral("Open sequence"), error);
+                });
+        }
     }
     return 0;
 }

@@ -33,7 +33,8 @@ CMainFrame::CMainFrame(UiPrompts& prompts, std::vector<std::string> simulateSpec
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("formScroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(false);
+    // The view fills a window larger than the form and scrolls in a smaller one.
+    scroll_->setWidgetResizable(true);
     scroll_->setWidget(view_);
     setCentralWidget(scroll_);
 
@@ -175,7 +176,7 @@ void CMainFrame::SyncOptionChecks() {
 
 void CMainFrame::FitToForm() {
     ensurePolished();
-    const QSize form = view_->size();
+    const QSize form = view_->minimumSize();
     const int chrome = menuBar()->sizeHint().height() + toolBar_->sizeHint().height();
     QSize target(form.width(), form.height() + chrome);
     if (const QScreen* s = screen()) {

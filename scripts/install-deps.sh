@@ -22,6 +22,7 @@ xdotool
 imagemagick
 clang
 libclang-rt-14-dev
+locales
 "
 
 missing=""

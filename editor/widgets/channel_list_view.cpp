@@ -95,6 +95,14 @@ int ChannelListView::RowAtViewportPos(const QPoint& pos) const {
     return rowAt(pos.y());
 }
 
+// The rows' area and the header: the frame and the scroll bars lie
+// outside, so a drop on a scroll bar cancels the drag.
+bool ChannelListView::InClientArea(const QPoint& pos) const {
+    if (viewport()->geometry().contains(pos)) return true;
+    const QHeaderView* header = horizontalHeader();
+    return header->isVisible() && header->geometry().contains(pos);
+}
+
 void ChannelListView::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     const int row = RowAtViewportPos(pos);
@@ -134,7 +142,7 @@ void ChannelListView::mouseReleaseEvent(QMouseEvent* event) {
     } else if (was == State::Dragging) {
         EndDrag();
         const QPoint global = event->globalPosition().toPoint();
-        if (rect().contains(mapFromGlobal(global))) {
+        if (InClientArea(mapFromGlobal(global))) {
             emit rowDropped(pressRow_, RowAtViewportPos(viewport()->mapFromGlobal(global)));
         } else {
             emit dragCancelled();

@@ -55,6 +55,7 @@ private:
     void MoveDragFrame(const QPoint& globalPos);
     void EndDrag();
     int RowAtViewportPos(const QPoint& pos) const;
+    bool InClientArea(const QPoint& pos) const;  // pos in the list's own coordinates
 
     State state_ = State::Idle;
     QPoint pressPos_;      // viewport coordinates

@@ -13,6 +13,10 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <string>
 #include <cstdlib>
 
 #include "editor/widgets/channel_list_view.h"
@@ -46,18 +50,39 @@ W* Place(W* widget, QRect where, const char* name) {
 }
 
 // The top-row time edit reads as seconds with a decimal comma; like atof,
-// it takes the longest leading number and ignores the rest.
+// it takes the longest leading number and ignores the rest. The C library's
+// number functions follow the system locale once Qt has started (a German
+// one would stop at the point), so the number is read with from_chars,
+// which knows no locale.
 double ReadCommaSeconds(const QString& text) {
-    QByteArray bytes = text.toLatin1();
-    bytes.replace(',', '.');
-    return std::strtod(bytes.constData(), nullptr);
+    std::string bytes = text.toLatin1().toStdString();
+    std::replace(bytes.begin(), bytes.end(), ',', '.');
+    const char* p = bytes.data();
+    const char* end = p + bytes.size();
+    while (p != end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    double value = 0;
+    if (p == end || *p == '+' || *p == '-') return 0;  // from_chars would take a second sign
+    if (std::from_chars(p, end, value, std::chars_format::general).ec == std::errc::result_out_of_range) {
+        // As atof: too large reads as infinity, too small as 0. Without an
+        // exponent (the edit takes digits and commas only) a number is too
+        // large exactly when its whole part is not zero.
+        const char* q = p;
+        while (q != end && *q == '0') ++q;
+        value = (q != end && *q >= '1' && *q <= '9') ? HUGE_VAL : 0.0;
+    }
+    return negative ? -value : value;
 }
 
 }  // namespace
 
 CFadewiseView::CFadewiseView(UiPrompts& prompts, QWidget* parent) : QWidget(parent), prompts_(prompts) {
     setObjectName(QStringLiteral("fadewiseView"));
-    setFixedSize(kFormWidth, kFormHeight);
+    // The form's size is the least the view takes; a wider window widens
+    // the view and with it the graph, which follows the client width.
+    setMinimumSize(kFormWidth, kFormHeight);
+    resize(kFormWidth, kFormHeight);
     BuildControls();
     FitFont();
     ConnectControls();

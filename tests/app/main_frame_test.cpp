@@ -309,6 +309,13 @@ void MainFrameTest::smallerWindowScrollsTheFormWithItsGraph() {
     // The graph is painted by the form, so it moves with the controls.
     QCOMPARE(f.view()->pos(), QPoint(-100, -80));
     QCOMPARE(f.view()->size(), QSize(900, 652));
+
+    // A window wider than the form widens the view, and the graph with it.
+    f.frame->resize(1300, 900);
+    QTRY_COMPARE(f.view()->width(), scroll->viewport()->width());
+    QVERIFY(f.view()->width() > 900);
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(f.view()->GraphRect().width(), f.view()->width() - 40);
 }
 
 QTEST_MAIN(MainFrameTest)

@@ -5,8 +5,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+
+#include <clocale>
+#include <cstdlib>
 
 #include "editor/widgets/form_layout.h"
 #include "editor/widgets/my_edit.h"
@@ -79,6 +85,7 @@ private slots:
     void topRowEditsFollowTheirRules_data();
     void topRowEditsFollowTheirRules();
     void setPutsTheTopRowIntoTheControlsOnly();
+    void topRowReadsItsCommaUnderADecimalCommaLocale();
     void totalTimeFollowsEveryChange();
     void graphRepaintsForRowsButNotForLoopsOrSync();
 };
@@ -333,6 +340,14 @@ void FadewiseViewTest::dragIsCancelledByEscapeOrAReleaseOutside() {
     ClickRow(list, 1);
     QCOMPARE(Column(list, 2), before);
     QCOMPARE(list->ShownSelectedRow(), 1);
+
+    // Released on the list's own scroll bar: outside its client area.
+    for (int output : {4, 5, 6, 7, 8, 9, 10, 11, 12}) InsertVia(f, 1, 0, output);
+    const QStringList full = Column(list, 2);
+    QScrollBar* bar = list->verticalScrollBar();
+    QTRY_VERIFY(bar->isVisible());
+    Drag(list, 0, list->viewport()->mapFromGlobal(bar->mapToGlobal(bar->rect().center())));
+    QCOMPARE(Column(list, 2), full);
 }
 
 void FadewiseViewTest::contextMenuDeletesOrClearsOnlyWithASelectedRow() {
@@ -446,6 +461,39 @@ void FadewiseViewTest::setPutsTheTopRowIntoTheControlsOnly() {
     QCOMPARE(f.c().outputValue->text(), QStringLiteral("40"));
     QCOMPARE(Shown(f.list(0)), (QList<QStringList>{{"0", "1.00", "10"}}));
     QCOMPARE(f.c().timeEdit->text(), QStringLiteral("2,35"));
+}
+
+// Qt puts the C library's numbers into the system's locale; under a German
+// one, strtod stops at the point. The top row must read "2,35" as 2.35 s
+// whatever the locale.
+void FadewiseViewTest::topRowReadsItsCommaUnderADecimalCommaLocale() {
+    QTemporaryDir locales;
+    QVERIFY(locales.isValid());
+    const QString name = QStringLiteral("de_DE.UTF-8");
+    if (QProcess::execute(QStringLiteral("localedef"),
+                          {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                           locales.filePath(name)}) != 0)
+        QSKIP("localedef cannot build de_DE.UTF-8 here");
+    qputenv("LOCPATH", QFile::encodeName(locales.path()));
+    const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    auto restore = qScopeGuard([] {
+        std::setlocale(LC_NUMERIC, "C");
+        qunsetenv("LOCPATH");
+    });
+    if (!german) QSKIP("the de_DE.UTF-8 locale cannot be used here");
+    QCOMPARE(std::strtod("2.35", nullptr), 2.0);  // the locale is in force
+
+    Form f;
+    f.c().timeEdit->setText(QStringLiteral("2,35"));
+    f.c().outputEdit->setText(QStringLiteral("40"));
+    QTest::mouseClick(f.c().set, Qt::LeftButton);
+    QCOMPARE(f.c().seconds->currentText(), QStringLiteral("02"));
+    QCOMPARE(f.c().milliseconds->currentText(), QStringLiteral("350"));
+
+    f.c().timeEdit->clear();
+    f.c().timeEdit->setFocus();
+    QTest::keyClicks(f.c().timeEdit, QStringLiteral("40,96"));
+    QCOMPARE(f.c().timeEdit->text(), QStringLiteral("40,950"));
 }
 
 void FadewiseViewTest::totalTimeFollowsEveryChange() {
