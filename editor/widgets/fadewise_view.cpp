@@ -83,8 +83,11 @@ CFadewiseView::CFadewiseView(UiPrompts& prompts, QWidget* parent) : QWidget(pare
     // the view and with it the graph, which follows the client width.
     setMinimumSize(kFormWidth, kFormHeight);
     resize(kFormWidth, kFormHeight);
+    // The font first: controls created afterwards take it as they are
+    // made, instead of each being laid out again when it changes.
+    ChooseFont();
     BuildControls();
-    FitFont();
+    FitLabels();
     ConnectControls();
     SetUpForm();
     observerId_ = editor_.AddObserver([this](const ChangeEvent& e) { OnModelChanged(e); });
@@ -92,17 +95,24 @@ CFadewiseView::CFadewiseView(UiPrompts& prompts, QWidget* parent) : QWidget(pare
 
 CFadewiseView::~CFadewiseView() { editor_.RemoveObserver(observerId_); }
 
-void CFadewiseView::FitFont() {
+void CFadewiseView::ChooseFont() {
     // The template's font is 8 points (11 px at 96 dpi). The system's
     // sans-serif font may run wider than the template's, so the form takes
     // the largest size at which the channel buttons, which touch each other,
-    // keep their captions whole.
+    // keep their captions whole. A stand-alone button measures the widest
+    // caption before the form's own controls exist.
     QFont f = font();
+    const int available = DialogRect(151, 7, 48, 10).width();
+    QRadioButton probe(QStringLiteral("Channel 4"));
     for (int px = 11; px >= 9; --px) {
         f.setPixelSize(px);
-        setFont(f);
-        if (c_.channel[3]->sizeHint().width() <= c_.channel[3]->width()) break;
+        probe.setFont(f);
+        if (probe.sizeHint().width() <= available) break;
     }
+    setFont(f);
+}
+
+void CFadewiseView::FitLabels() {
     // Labels are followed by free space in the template: let a label run into
     // it rather than cut its text.
     for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {

@@ -130,8 +130,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void ChooseFont();
     void BuildControls();
-    void FitFont();
+    void FitLabels();
     void ConnectControls();
     void SetUpForm();
     void OnModelChanged(const ChangeEvent& event);
