@@ -231,6 +231,16 @@ void CFadewiseView::ConnectControls() {
     connect(c_.output, &QSlider::valueChanged, this, [this](int value) {
         if (!settingControls_) OutputChange(value);
     });
+    // The track bar reports every scroll action, also one that leaves its
+    // position as it was (a click on the thumb, Page Up at 100): the
+    // selected row takes the position then too. Actions that move it are
+    // handled once, by valueChanged.
+    connect(c_.output, &QSlider::actionTriggered, this, [this](int) {
+        if (!settingControls_ && c_.output->sliderPosition() == c_.output->value()) OutputChange(c_.output->value());
+    });
+    connect(c_.output, &QSlider::sliderReleased, this, [this] {
+        if (!settingControls_) OutputChange(c_.output->value());
+    });
     const int presetValue[5] = {0, 25, 50, 75, 100};
     for (int i = 0; i < 5; ++i) {
         const int value = presetValue[i];

@@ -230,13 +230,24 @@ void FadewiseViewTest::clickTakesTheRowIntoTheControlsAndLaterChangesRewriteIt()
     QCOMPARE(Shown(f.list(0))[0], (QStringList{"0", "5.35", "60"}));
     QCOMPARE(Shown(f.list(0))[1], (QStringList{"1", "1.00", "90"}));
 
+    // A key moves the selection without taking the row into the controls; a
+    // scroll action that leaves the track bar where it is still writes its
+    // position into the row now selected.
+    f.list(0)->setFocus();
+    QTest::keyClick(f.list(0), Qt::Key_Down);
+    QCOMPARE(f.list(0)->ShownSelectedRow(), 1);
+    QCOMPARE(f.c().output->value(), 60);
+    f.c().output->triggerAction(QAbstractSlider::SliderMove);
+    QCOMPARE(Shown(f.list(0))[1], (QStringList{"1", "1.00", "60"}));
+    QCOMPARE(Shown(f.list(0))[0], (QStringList{"0", "5.35", "60"}));
+
     // A click on no row clears the selection; controls then change nothing.
     QTest::mouseClick(f.list(0)->viewport(), Qt::LeftButton, {}, QPoint(20, f.list(0)->viewport()->height() - 5));
     QCOMPARE(f.list(0)->ShownSelectedRow(), -1);
     QCOMPARE(f.c().output->value(), 0);
     QCOMPARE(f.c().seconds->currentIndex(), 0);
     QTest::mouseClick(f.c().presets[4], Qt::LeftButton);
-    QCOMPARE(Column(f.list(0), 2), (QStringList{"60", "90"}));
+    QCOMPARE(Column(f.list(0), 2), (QStringList{"60", "60"}));
 }
 
 void FadewiseViewTest::outputButtonsStopAtTheEnds() {
