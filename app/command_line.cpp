@@ -10,7 +10,7 @@ struct Parser {
     QCommandLineParser parser;
     QCommandLineOption simulate{QStringLiteral("simulate"),
                                 QStringLiteral("Offer a simulated adapter to Connect: MODEL[:ADDR7[,ADDR7...]]."),
-                                QStringLiteral("SPEC")};
+                                QStringLiteral("ADAPTER")};
     QCommandLineOption quitAfterFirstPaint{QStringLiteral("quit-after-first-paint")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
 
@@ -42,10 +42,10 @@ CommandLine ParseCommandLine(const QStringList& args, const QString& environment
         return out;
     }
     if (!files.isEmpty()) out.file = files.first();
-    const QStringList specs = p.parser.values(p.simulate);
-    for (const QString& spec : specs) out.simulateSpecs.push_back(spec.toStdString());
-    if (specs.isEmpty() && !environmentSimulate.trimmed().isEmpty())
-        out.simulateSpecs.push_back(environmentSimulate.toStdString());
+    const QStringList adapters = p.parser.values(p.simulate);
+    for (const QString& adapter : adapters) out.simulatedAdapters.push_back(adapter.toStdString());
+    if (adapters.isEmpty() && !environmentSimulate.trimmed().isEmpty())
+        out.simulatedAdapters.push_back(environmentSimulate.toStdString());
     return out;
 }
 

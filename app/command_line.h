@@ -1,7 +1,7 @@
-// The editor's command line: `fadewise [FILE.seq] [--simulate SPEC]...`.
+// The editor's command line: `fadewise [FILE.seq] [--simulate ADAPTER]...`.
 //
 // Simulated adapters come from --simulate (repeatable) or, when none is
-// given, from the variable FADEWISE_SIMULATE (several specs separated by
+// given, from the variable FADEWISE_SIMULATE (several adapters separated by
 // ";"). The texts are kept as given; the transfer layer parses them.
 #pragma once
 
@@ -15,7 +15,7 @@ namespace fadewise {
 
 struct CommandLine {
     QString file;                             // empty: start with an empty sequence
-    std::vector<std::string> simulateSpecs;   // each a spec list as FADEWISE_SIMULATE holds it
+    std::vector<std::string> simulatedAdapters;   // each an adapter list as FADEWISE_SIMULATE holds it
     bool quitAfterFirstPaint = false;         // start-up measurement; hidden from --help
     bool showHelp = false;
     QString error;                            // a usage error: print it and exit with 2

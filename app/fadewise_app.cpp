@@ -40,7 +40,7 @@ int CFadewiseApp::InitInstance() {
     SetSettingsNames();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Fadewise"));
 
-    frame_ = std::make_unique<CMainFrame>(QtUiPrompts::Instance(), commandLine_.simulateSpecs);
+    frame_ = std::make_unique<CMainFrame>(QtUiPrompts::Instance(), commandLine_.simulatedAdapters);
     if (commandLine_.quitAfterFirstPaint) {
         // Start-up measurement: the wall-clock time of the first paint of the
         // form goes to stdout, then the program ends.

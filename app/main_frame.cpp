@@ -21,7 +21,7 @@ static void InitFadewiseResources() { Q_INIT_RESOURCE(fadewise); }
 
 namespace fadewise {
 
-CMainFrame::CMainFrame(UiPrompts& prompts, std::vector<std::string> simulateSpecs, QWidget* parent)
+CMainFrame::CMainFrame(UiPrompts& prompts, std::vector<std::string> simulatedAdapters, QWidget* parent)
     : QMainWindow(parent) {
     InitFadewiseResources();
     ApplyLook();
@@ -38,7 +38,7 @@ CMainFrame::CMainFrame(UiPrompts& prompts, std::vector<std::string> simulateSpec
     scroll_->setWidget(view_);
     setCentralWidget(scroll_);
 
-    launcher_ = std::make_unique<TransferLauncher>(this, prompts, std::move(simulateSpecs));
+    launcher_ = std::make_unique<TransferLauncher>(this, prompts, std::move(simulatedAdapters));
     view_->SetTransferRunner([this](const TransferImage& image) { launcher_->Run(image); });
 
     CreateActions();

@@ -24,7 +24,7 @@ class UiPrompts;
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
-    CMainFrame(UiPrompts& prompts, std::vector<std::string> simulateSpecs, QWidget* parent = nullptr);
+    CMainFrame(UiPrompts& prompts, std::vector<std::string> simulatedAdapters, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     CFadewiseView* view() const { return view_; }

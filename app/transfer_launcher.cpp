@@ -9,10 +9,10 @@
 
 namespace fadewise {
 
-TransferLauncher::TransferLauncher(QWidget* parent, UiPrompts& prompts, std::vector<std::string> simulateSpecs)
-    : parent_(parent), prompts_(prompts), simulateSpecs_(std::move(simulateSpecs)), api_(std::make_unique<BridgeApi>()) {
+TransferLauncher::TransferLauncher(QWidget* parent, UiPrompts& prompts, std::vector<std::string> simulatedAdapters)
+    : parent_(parent), prompts_(prompts), simulatedAdapters_(std::move(simulatedAdapters)), api_(std::make_unique<BridgeApi>()) {
     std::string text;
-    for (const std::string& spec : simulateSpecs_) text += (text.empty() ? "" : ";") + spec;
+    for (const std::string& adapter : simulatedAdapters_) text += (text.empty() ? "" : ";") + adapter;
     const BackendSetup setup = RegisterBackends(*api_, text);
     if (!setup.ok) setupError_ = setup.error;
 }

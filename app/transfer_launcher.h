@@ -6,8 +6,8 @@
 // openings (the last search's handles, the chosen adapter, the image)
 // carries over, and simulated adapters keep their chips' state. It knows
 // the prompts seam (for the dialog's message boxes) and the
-// simulated-adapter specs of the command line or FADEWISE_SIMULATE; without
-// specs the dialog finds real adapters through the USB HID backend.
+// simulated adapters of the command line or FADEWISE_SIMULATE; without
+// them the dialog finds real adapters through the USB HID backend.
 #pragma once
 
 #include <memory>
@@ -26,7 +26,7 @@ class UiPrompts;
 
 class TransferLauncher {
 public:
-    TransferLauncher(QWidget* parent, UiPrompts& prompts, std::vector<std::string> simulateSpecs);
+    TransferLauncher(QWidget* parent, UiPrompts& prompts, std::vector<std::string> simulatedAdapters);
     // With an adapter library whose backends are already registered.
     TransferLauncher(QWidget* parent, UiPrompts& prompts, std::unique_ptr<BridgeApi> api);
     ~TransferLauncher();
@@ -34,7 +34,7 @@ public:
     // Runs the transfer dialog modally with this image.
     void Run(const TransferImage& image);
 
-    const std::vector<std::string>& simulateSpecs() const { return simulateSpecs_; }
+    const std::vector<std::string>& simulatedAdapters() const { return simulatedAdapters_; }
     // The image of the last Run (imageLength 0 before the first).
     const TransferImage& lastImage() const { return lastImage_; }
     // The dialog, created at the first Run (or by this call).
@@ -44,7 +44,7 @@ public:
 private:
     QWidget* parent_;
     UiPrompts& prompts_;
-    std::vector<std::string> simulateSpecs_;
+    std::vector<std::string> simulatedAdapters_;
     TransferImage lastImage_;
     std::unique_ptr<BridgeApi> api_;
     std::string setupError_;  // why the simulated adapters were refused; told once

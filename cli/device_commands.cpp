@@ -23,7 +23,7 @@
 #include "transfer/hid/hid_backend.h"
 #include "transfer/i2c_port.h"
 #include "transfer/simulated_backend.h"
-#include "transfer/simulation_spec.h"
+#include "transfer/simulation_setup.h"
 
 namespace fadewise::cli {
 
@@ -149,9 +149,9 @@ private:
         } else {
             SimulationConfig config;
             for (const std::string& text : args_.simulate) {
-                auto spec = ParseSimulatedAdapter(text);
-                if (!spec) return Usage("--simulate: " + spec.error);
-                config.adapters.push_back(std::move(*spec.value));
+                auto adapter = ParseSimulatedAdapter(text);
+                if (!adapter) return Usage("--simulate: " + adapter.error);
+                config.adapters.push_back(std::move(*adapter.value));
             }
             for (const std::string& text : args_.faults) {
                 auto fault = ParseSimFault(text);
@@ -257,12 +257,12 @@ void AddCommonOptions(CLI::App* sub, DeviceArgs& args) {
 
 void RegisterDeviceCommands(CLI::App& app, int& exitCode) {
     auto args = std::make_shared<DeviceArgs>();
-    struct Spec {
+    struct CommandInfo {
         const char* name;
         Command command;
         const char* help;
     };
-    static const Spec kCommands[] = {
+    static const CommandInfo kCommands[] = {
         {"adapters", Command::Adapters, "List the Bridgelet adapters found, sorted, one a line"},
         {"scan", Command::Scan, "Scan the chosen adapter's I2C bus and list the addresses that answer"},
         {"write", Command::Write, "Write the chip image of a .seq file into the chip's RAM, printing the log"},
@@ -271,11 +271,11 @@ void RegisterDeviceCommands(CLI::App& app, int& exitCode) {
         {"stop", Command::Stop, "Stop the sequence on the chip"},
         {"reset", Command::Reset, "Soft-reset the chip"},
     };
-    for (const Spec& spec : kCommands) {
-        CLI::App* sub = app.add_subcommand(spec.name, spec.help);
+    for (const CommandInfo& info : kCommands) {
+        CLI::App* sub = app.add_subcommand(info.name, info.help);
         AddCommonOptions(sub, *args);
-        if (spec.command == Command::Write) sub->add_option("FILE", args->file, "Sequence file (.seq)")->required();
-        const Command command = spec.command;
+        if (info.command == Command::Write) sub->add_option("FILE", args->file, "Sequence file (.seq)")->required();
+        const Command command = info.command;
         sub->callback([&exitCode, args, command] { exitCode = DeviceRun(command, *args).Run(); });
     }
 }

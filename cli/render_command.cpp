@@ -109,11 +109,11 @@ int PlanRender(const RenderArgs& a, RenderPlan& plan) {
         if (!c) return Usage("--background takes six hex digits RRGGBB, not \"" + a.background + "\"");
         plan.settings.backgroundColor = *c;
     }
-    for (const std::string& spec : a.colors) {
-        const auto eq = spec.find('=');
-        const auto ch = eq == std::string::npos ? std::nullopt : ParseChannel(std::string_view(spec).substr(0, eq));
-        const auto c = eq == std::string::npos ? std::nullopt : ParseColor(std::string_view(spec).substr(eq + 1));
-        if (!ch || !c) return Usage("--color takes CH=RRGGBB with channel 1 to 4, not \"" + spec + "\"");
+    for (const std::string& entry : a.colors) {
+        const auto eq = entry.find('=');
+        const auto ch = eq == std::string::npos ? std::nullopt : ParseChannel(std::string_view(entry).substr(0, eq));
+        const auto c = eq == std::string::npos ? std::nullopt : ParseColor(std::string_view(entry).substr(eq + 1));
+        if (!ch || !c) return Usage("--color takes CH=RRGGBB with channel 1 to 4, not \"" + entry + "\"");
         plan.settings.channelColor[static_cast<size_t>(*ch)] = *c;
     }
     return kExitOk;

@@ -169,11 +169,11 @@ std::wstring MakeSerial(int position, const AdapterModel& model) {
 
 SimulatedBackend::SimulatedBackend(const SimulationConfig& config) {
     int position = 0;
-    for (const SimulatedAdapterSpec& spec : config.adapters) {
+    for (const SimulatedAdapterSetup& adapter : config.adapters) {
         ++position;
-        if (!spec.model) continue;
-        adapters_.push_back(std::make_shared<SimulatedAdapter>(*spec.model, MakeSerial(position, *spec.model),
-                                                               spec.chipAddresses, config.faults, config.latencyMs));
+        if (!adapter.model) continue;
+        adapters_.push_back(std::make_shared<SimulatedAdapter>(*adapter.model, MakeSerial(position, *adapter.model),
+                                                               adapter.chipAddresses, config.faults, config.latencyMs));
     }
 }
 

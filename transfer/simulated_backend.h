@@ -37,7 +37,7 @@
 
 #include "transfer/bridge_backend.h"
 #include "transfer/simulated_chip.h"
-#include "transfer/simulation_spec.h"
+#include "transfer/simulation_setup.h"
 
 namespace fadewise {
 

@@ -21,7 +21,7 @@ void AppStartTest::commandLine_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("environment");
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QStringList>("specs");
+    QTest::addColumn<QStringList>("adapters");
     QTest::addColumn<bool>("usageError");
     QTest::newRow("nothing") << QStringList{} << "" << "" << QStringList{} << false;
     QTest::newRow("a file") << QStringList{"x.seq"} << "" << "x.seq" << QStringList{} << false;
@@ -34,22 +34,22 @@ void AppStartTest::commandLine_data() {
     QTest::newRow("blank environment") << QStringList{} << "  " << "" << QStringList{} << false;
     QTest::newRow("two files") << QStringList{"a.seq", "b.seq"} << "" << "" << QStringList{} << true;
     QTest::newRow("unknown option") << QStringList{"--bogus"} << "" << "" << QStringList{} << true;
-    QTest::newRow("--simulate without spec") << QStringList{"--simulate"} << "" << "" << QStringList{} << true;
+    QTest::newRow("--simulate without an adapter") << QStringList{"--simulate"} << "" << "" << QStringList{} << true;
 }
 
 void AppStartTest::commandLine() {
     QFETCH(QStringList, args);
     QFETCH(QString, environment);
     QFETCH(QString, file);
-    QFETCH(QStringList, specs);
+    QFETCH(QStringList, adapters);
     QFETCH(bool, usageError);
     const CommandLine cl = ParseCommandLine(QStringList{"fadewise"} + args, environment);
     QCOMPARE(!cl.error.isEmpty(), usageError);
     if (usageError) return;
     QCOMPARE(cl.file, file);
     QStringList got;
-    for (const auto& s : cl.simulateSpecs) got << QString::fromStdString(s);
-    QCOMPARE(got, specs);
+    for (const auto& s : cl.simulatedAdapters) got << QString::fromStdString(s);
+    QCOMPARE(got, adapters);
     QVERIFY(!cl.quitAfterFirstPaint);
 }
 

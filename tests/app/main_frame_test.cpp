@@ -30,8 +30,8 @@ namespace {
 struct Frame {
     ScriptedUiPrompts prompts;
     std::unique_ptr<CMainFrame> frame;
-    explicit Frame(std::vector<std::string> specs = {})
-        : frame(std::make_unique<CMainFrame>(prompts, std::move(specs))) {
+    explicit Frame(std::vector<std::string> adapters = {})
+        : frame(std::make_unique<CMainFrame>(prompts, std::move(adapters))) {
         frame->show();
         [[maybe_unused]] bool exposed = QTest::qWaitForWindowExposed(frame.get());
     }
@@ -281,7 +281,7 @@ void MainFrameTest::aboutBoxShowsTheVersion() {
 
 void MainFrameTest::connectChecksForItemsThenHandsTheImageOver() {
     Frame f({"C:50"});
-    QCOMPARE(f.frame->transferLauncher().simulateSpecs(), std::vector<std::string>{"C:50"});
+    QCOMPARE(f.frame->transferLauncher().simulatedAdapters(), std::vector<std::string>{"C:50"});
     f.frame->actions().connect->trigger();
     QCOMPARE(f.prompts.MessageTexts(), QStringList{QStringLiteral("No sequence created")});
     QCOMPARE(f.frame->transferLauncher().lastImage().imageLength, 0);

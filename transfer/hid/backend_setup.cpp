@@ -14,13 +14,13 @@ BackendSetup RegisterBackends(BridgeApi& api, std::string_view simulateText) {
         setup.ok = true;
         return setup;
     }
-    auto specs = ParseSimulateList(simulateText);
-    if (!specs) {
-        setup.error = "FADEWISE_SIMULATE: " + specs.error;
+    auto adapters = ParseSimulateList(simulateText);
+    if (!adapters) {
+        setup.error = "FADEWISE_SIMULATE: " + adapters.error;
         return setup;
     }
     SimulationConfig config;
-    config.adapters = std::move(*specs.value);
+    config.adapters = std::move(*adapters.value);
     api.AddBackend(std::make_shared<SimulatedBackend>(config));
     setup.ok = true;
     setup.simulated = true;

@@ -14,7 +14,7 @@ struct BackendSetup {
     std::string error;  // why `simulateText` was refused
 };
 
-// A non-empty `simulateText` (FADEWISE_SIMULATE's syntax: specs separated
+// A non-empty `simulateText` (FADEWISE_SIMULATE's syntax: adapters separated
 // by ";") registers simulated adapters, and nothing else; otherwise the USB
 // HID backend with the user's adapter configuration. Bad text registers
 // nothing and says why.

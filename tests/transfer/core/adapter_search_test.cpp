@@ -35,8 +35,8 @@ TEST(AdapterSearchTest, ModelsTheSearchDoesNotOfferGetNoEntry) {
 }
 
 TEST(AdapterSearchTest, KeepsAtMostSixteenAdapters) {
-    std::vector<std::string> specs(17, "C:50");
-    SimRig rig(specs);
+    std::vector<std::string> adapters(17, "C:50");
+    SimRig rig(adapters);
     const AdapterSearch search = SearchAdapters(rig.api);
     EXPECT_EQ(search.adapterHandles.size(), 16u);
     EXPECT_EQ(search.entries.size(), 16u);

@@ -30,17 +30,17 @@ struct LogLine {
     bool operator==(const LogLine&) const = default;
 };
 
-inline SimulationConfig MakeConfig(const std::vector<std::string>& specs, const std::vector<std::string>& faults = {}) {
+inline SimulationConfig MakeConfig(const std::vector<std::string>& adapters, const std::vector<std::string>& faults = {}) {
     SimulationConfig config;
-    for (const auto& text : specs) config.adapters.push_back(*ParseSimulatedAdapter(text).value);
+    for (const auto& text : adapters) config.adapters.push_back(*ParseSimulatedAdapter(text).value);
     for (const auto& text : faults) config.faults.push_back(*ParseSimFault(text).value);
     return config;
 }
 
 class SimRig {
 public:
-    explicit SimRig(const std::vector<std::string>& specs, const std::vector<std::string>& faults = {})
-        : backend(std::make_shared<SimulatedBackend>(MakeConfig(specs, faults))) {
+    explicit SimRig(const std::vector<std::string>& adapters, const std::vector<std::string>& faults = {})
+        : backend(std::make_shared<SimulatedBackend>(MakeConfig(adapters, faults))) {
         api.AddBackend(backend);
         api.SetTraceHook([this](const TraceEvent& e) {
             trace.push_back(Report{e.direction, e.handle, e.pipe, {e.bytes.begin(), e.bytes.end()}, e.count});

@@ -31,8 +31,8 @@ struct Rig {
     std::vector<std::chrono::milliseconds> sleeps;
     std::unique_ptr<CTransferDlg> dlg;
 
-    explicit Rig(const std::vector<std::string>& specs, const std::vector<std::string>& faults = {})
-        : backend(std::make_shared<SimulatedBackend>(MakeConfig(specs, faults))),
+    explicit Rig(const std::vector<std::string>& adapters, const std::vector<std::string>& faults = {})
+        : backend(std::make_shared<SimulatedBackend>(MakeConfig(adapters, faults))),
           api(MakeSimulatedApi(backend, trace)),
           dlg(std::make_unique<CTransferDlg>(*api, prompts)) {
         dlg->SetSleeper([this](std::chrono::milliseconds d) { sleeps.push_back(d); });
@@ -215,7 +215,7 @@ void TransferDlgTest::searchSortsEntriesAndTheChoiceTalksToThatAdapter() {
 }
 
 void TransferDlgTest::searchOffersOnlyTheModelsItShould_data() {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("adapter");
     QTest::addColumn<QStringList>("entries");
     QTest::newRow("Bridgelet-B alone") << "B:50" << QStringList{};
     QTest::newRow("A under its second id") << "A2:50" << QStringList{};
@@ -224,9 +224,9 @@ void TransferDlgTest::searchOffersOnlyTheModelsItShould_data() {
 }
 
 void TransferDlgTest::searchOffersOnlyTheModelsItShould() {
-    QFETCH(QString, spec);
+    QFETCH(QString, adapter);
     QFETCH(QStringList, entries);
-    Rig rig({spec.toStdString()});
+    Rig rig({adapter.toStdString()});
     rig.Open();
     Press(*rig.dlg, rig.c().search);
     QCOMPARE(Entries(rig.c().adapters), entries);
@@ -234,7 +234,7 @@ void TransferDlgTest::searchOffersOnlyTheModelsItShould() {
 }
 
 void TransferDlgTest::scanListsAddressesAndChoosesASingleDevice_data() {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("adapter");
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<int>("chosen");  // -1: the user has to choose
     QTest::addColumn<int>("address8");
@@ -246,11 +246,11 @@ void TransferDlgTest::scanListsAddressesAndChoosesASingleDevice_data() {
 }
 
 void TransferDlgTest::scanListsAddressesAndChoosesASingleDevice() {
-    QFETCH(QString, spec);
+    QFETCH(QString, adapter);
     QFETCH(QStringList, entries);
     QFETCH(int, chosen);
     QFETCH(int, address8);
-    Rig rig({spec.toStdString()});
+    Rig rig({adapter.toStdString()});
     rig.Open();
     rig.Connect();
     const auto& c = rig.c();

@@ -1,11 +1,11 @@
-#include "transfer/simulation_spec.h"
+#include "transfer/simulation_setup.h"
 
 #include <gtest/gtest.h>
 
 namespace fadewise {
 namespace {
 
-TEST(SimulationSpecTest, GoodAdapterSpecs) {
+TEST(SimulationSetupTest, GoodAdapterTexts) {
     struct Case {
         const char* text;
         std::uint32_t productId;
@@ -26,7 +26,7 @@ TEST(SimulationSpecTest, GoodAdapterSpecs) {
     }
 }
 
-TEST(SimulationSpecTest, BadAdapterSpecsNameWhatIsWrong) {
+TEST(SimulationSetupTest, BadAdapterTextsNameWhatIsWrong) {
     const std::pair<const char*, const char*> cases[] = {
         {"", "unknown model \"\""},      {"E:50", "unknown model \"E\""},
         {"A:", "\"\" is not a 7-bit"},   {"A:80", "\"80\" is not a 7-bit"},
@@ -41,7 +41,7 @@ TEST(SimulationSpecTest, BadAdapterSpecsNameWhatIsWrong) {
     }
 }
 
-TEST(SimulationSpecTest, EnvironmentListSplitsOnSemicolons) {
+TEST(SimulationSetupTest, EnvironmentListSplitsOnSemicolons) {
     const auto list = ParseSimulateList("D:50; A:50,51;;");
     ASSERT_TRUE(list) << list.error;
     ASSERT_EQ(list.value->size(), 2u);
@@ -50,7 +50,7 @@ TEST(SimulationSpecTest, EnvironmentListSplitsOnSemicolons) {
     EXPECT_FALSE(ParseSimulateList("A:50;Q"));
 }
 
-TEST(SimulationSpecTest, Faults) {
+TEST(SimulationSetupTest, Faults) {
     struct Case {
         const char* text;
         SimFault::Kind kind;
@@ -80,7 +80,7 @@ TEST(SimulationSpecTest, Faults) {
     }
 }
 
-TEST(SimulationSpecTest, Latency) {
+TEST(SimulationSetupTest, Latency) {
     EXPECT_EQ(*ParseSimLatency("0").value, 0);
     EXPECT_EQ(*ParseSimLatency("15").value, 15);
     EXPECT_FALSE(ParseSimLatency("-1"));

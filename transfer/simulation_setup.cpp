@@ -1,4 +1,4 @@
-#include "transfer/simulation_spec.h"
+#include "transfer/simulation_setup.h"
 
 #include <algorithm>
 #include <cctype>
@@ -55,7 +55,7 @@ const AdapterModel* FindAdapterModelByLetter(std::string_view letter) {
     return nullptr;
 }
 
-ParseResult<SimulatedAdapterSpec> ParseSimulatedAdapter(std::string_view text) {
+ParseResult<SimulatedAdapterSetup> ParseSimulatedAdapter(std::string_view text) {
     const std::string_view whole = Trim(text);
     std::string_view modelText = whole;
     std::string_view addressText;
@@ -64,9 +64,9 @@ ParseResult<SimulatedAdapterSpec> ParseSimulatedAdapter(std::string_view text) {
         modelText = Trim(whole.substr(0, whole.find(':')));
         addressText = whole.substr(whole.find(':') + 1);
     }
-    SimulatedAdapterSpec spec;
-    spec.model = FindAdapterModelByLetter(modelText);
-    if (!spec.model)
+    SimulatedAdapterSetup adapter;
+    adapter.model = FindAdapterModelByLetter(modelText);
+    if (!adapter.model)
         return {std::nullopt, "simulated adapter " + Quote(whole) + ": unknown model " + Quote(modelText) +
                                   " (expected A, A2, B, C or D)"};
     if (hasAddresses) {
@@ -80,19 +80,19 @@ ParseResult<SimulatedAdapterSpec> ParseSimulatedAdapter(std::string_view text) {
                 return {std::nullopt, "simulated adapter " + Quote(whole) + ": " + Quote(piece) +
                                           " is not a 7-bit I2C address (hexadecimal 01 to 7F)"};
             const auto address = static_cast<std::uint8_t>(*value);
-            if (std::find(spec.chipAddresses.begin(), spec.chipAddresses.end(), address) != spec.chipAddresses.end())
+            if (std::find(adapter.chipAddresses.begin(), adapter.chipAddresses.end(), address) != adapter.chipAddresses.end())
                 return {std::nullopt, "simulated adapter " + Quote(whole) + ": address " + Quote(piece) +
                                           " is given twice"};
-            spec.chipAddresses.push_back(address);
+            adapter.chipAddresses.push_back(address);
             if (comma == std::string_view::npos) break;
             start = comma + 1;
         }
     }
-    return {spec, {}};
+    return {adapter, {}};
 }
 
-ParseResult<std::vector<SimulatedAdapterSpec>> ParseSimulateList(std::string_view text) {
-    std::vector<SimulatedAdapterSpec> specs;
+ParseResult<std::vector<SimulatedAdapterSetup>> ParseSimulateList(std::string_view text) {
+    std::vector<SimulatedAdapterSetup> adapters;
     size_t start = 0;
     while (start <= text.size()) {
         const size_t semicolon = text.find(';', start);
@@ -101,12 +101,12 @@ ParseResult<std::vector<SimulatedAdapterSpec>> ParseSimulateList(std::string_vie
         if (!Trim(piece).empty()) {
             auto parsed = ParseSimulatedAdapter(piece);
             if (!parsed) return {std::nullopt, parsed.error};
-            specs.push_back(std::move(*parsed.value));
+            adapters.push_back(std::move(*parsed.value));
         }
         if (semicolon == std::string_view::npos) break;
         start = semicolon + 1;
     }
-    return {specs, {}};
+    return {adapters, {}};
 }
 
 ParseResult<SimFault> ParseSimFault(std::string_view text) {

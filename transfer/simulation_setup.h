@@ -14,7 +14,7 @@
 
 namespace fadewise {
 
-struct SimulatedAdapterSpec {
+struct SimulatedAdapterSetup {
     const AdapterModel* model = nullptr;
     std::vector<std::uint8_t> chipAddresses;  // 7-bit, 0x01..0x7F, as given
 };
@@ -33,7 +33,7 @@ struct SimFault {
 };
 
 struct SimulationConfig {
-    std::vector<SimulatedAdapterSpec> adapters;
+    std::vector<SimulatedAdapterSetup> adapters;
     std::vector<SimFault> faults;  // apply to every simulated adapter
     int latencyMs = 0;             // per report, each direction
 };
@@ -47,9 +47,9 @@ struct ParseResult {
 
 // One MODEL[:ADDR7[,ADDR7...]]. Models A, A2, B, C, D (any case); addresses
 // hexadecimal with or without 0x, 01..7F, no repeats.
-ParseResult<SimulatedAdapterSpec> ParseSimulatedAdapter(std::string_view text);
-// FADEWISE_SIMULATE: specs separated by ";"; empty pieces are skipped.
-ParseResult<std::vector<SimulatedAdapterSpec>> ParseSimulateList(std::string_view text);
+ParseResult<SimulatedAdapterSetup> ParseSimulatedAdapter(std::string_view text);
+// FADEWISE_SIMULATE: adapters separated by ";"; empty pieces are skipped.
+ParseResult<std::vector<SimulatedAdapterSetup>> ParseSimulateList(std::string_view text);
 // nack@N, noreply@N, chip-error=CODE@N, silent, unplug@N; N >= 1, CODE 0..255
 // (decimal, or hexadecimal with 0x).
 ParseResult<SimFault> ParseSimFault(std::string_view text);
