@@ -23,6 +23,20 @@ imagemagick
 clang
 libclang-rt-14-dev
 locales
+acl
+attr
+lintian
+desktop-file-utils
+appstream
+shared-mime-info
+groff-base
+dpkg-dev
+file
+at-spi2-core
+python3-pyatspi
+dbus
+dbus-x11
+ccache
 "
 
 missing=""
