@@ -1,12 +1,13 @@
 # The two set-up commands: `make run` and `make test`. Both install what is
 # missing (scripts/install-deps.sh), then build with CMake presets.
 #
-# `make test` is what CI runs: the release suite, the same suite under
-# AddressSanitizer + UndefinedBehaviorSanitizer, and a short run of every
-# fuzz target. `make fuzz` runs the fuzz targets for longer
+# `make test` is what CI runs: the release suite (which also builds the
+# Debian package from the release tree and checks it, ctest label
+# `package`), the same suite under AddressSanitizer +
+# UndefinedBehaviorSanitizer, and a short run of every fuzz target. `make fuzz` runs the fuzz targets for longer
 # (FUZZ_SECONDS per target); what they find goes to FUZZ_WORK, never into
 # the seed corpora in fuzz/corpus/.
-.PHONY: all deps build run test test-release test-asan bench fuzz fuzz-smoke fuzz-build check-hardening demo clean
+.PHONY: all deps build run test test-release test-asan bench fuzz fuzz-smoke fuzz-build check-hardening demo package clean
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
@@ -51,6 +52,10 @@ fuzz: fuzz-build
 
 fuzz-smoke: fuzz-build
 	@./scripts/fuzz.sh build-fuzz/bin $(FUZZ_SMOKE_SECONDS) $(FUZZ_WORK)
+
+# build/fadewise_<version>_<arch>.deb from the release tree.
+package: build
+	@cd build && cpack -G DEB
 
 bench: build
 	@./scripts/bench.sh

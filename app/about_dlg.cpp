@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "editor/widgets/form_layout.h"
+#include "fadewise_version.h"
 
 namespace fadewise {
 
@@ -21,7 +22,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     icon->setGeometry(iconRect);
     icon->setPixmap(QIcon(QStringLiteral(":/icons/fadewise.svg")).pixmap(iconRect.width(), iconRect.width()));
 
-    auto* version = new QLabel(QStringLiteral("Fadewise, Version 1.0.1.0"), this);
+    auto* version = new QLabel(QStringLiteral("Fadewise, Version ") + QLatin1String(kVersion), this);
     version->setGeometry(DialogRect(42, 14, 114, 8).adjusted(0, -2, 0, 2));
     auto* line2 = new QLabel(QStringLiteral("Light sequences for the Lanternix"), this);
     line2->setGeometry(DialogRect(42, 26, 114, 8).adjusted(0, -2, 0, 2));

@@ -3,6 +3,10 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include <cstdio>
+
+#include "fadewise_version.h"
+
 namespace fadewise {
 namespace {
 
@@ -13,6 +17,7 @@ struct Parser {
                                 QStringLiteral("ADAPTER")};
     QCommandLineOption quitAfterFirstPaint{QStringLiteral("quit-after-first-paint")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
+    QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
 
     Parser() {
         quitAfterFirstPaint.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -20,6 +25,7 @@ struct Parser {
         parser.addOption(simulate);
         parser.addOption(quitAfterFirstPaint);
         parser.addOption(help);
+        parser.addOption(version);
         parser.addPositionalArgument(QStringLiteral("FILE.seq"), QStringLiteral("A sequence file to open."),
                                      QStringLiteral("[FILE.seq]"));
     }
@@ -35,6 +41,7 @@ CommandLine ParseCommandLine(const QStringList& args, const QString& environment
         return out;
     }
     out.showHelp = p.parser.isSet(p.help);
+    out.showVersion = p.parser.isSet(p.version);
     out.quitAfterFirstPaint = p.parser.isSet(p.quitAfterFirstPaint);
     const QStringList files = p.parser.positionalArguments();
     if (files.size() > 1) {
@@ -49,6 +56,34 @@ CommandLine ParseCommandLine(const QStringList& args, const QString& environment
     return out;
 }
 
-QString CommandLineHelp() { return Parser().parser.helpText(); }
+QString CommandLineHelp() {
+    // Answered before any application object exists, Qt cannot know the
+    // program's name and puts a placeholder in the usage line.
+    QString text = Parser().parser.helpText();
+    text.replace(QStringLiteral("<executable_name>"), QStringLiteral("fadewise"));
+    return text;
+}
+
+QStringList ArgumentList(int argc, char** argv) {
+    QStringList args;
+    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
+std::optional<int> AnswerWithoutWindow(const CommandLine& commandLine) {
+    if (!commandLine.error.isEmpty()) {
+        std::fprintf(stderr, "fadewise: %s\n", qPrintable(commandLine.error));
+        return 2;
+    }
+    if (commandLine.showHelp) {
+        std::fputs(qPrintable(CommandLineHelp()), stdout);
+        return 0;
+    }
+    if (commandLine.showVersion) {
+        std::printf("%s\n", kVersionLine);
+        return 0;
+    }
+    return std::nullopt;
+}
 
 }  // namespace fadewise

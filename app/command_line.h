@@ -1,4 +1,5 @@
-// The editor's command line: `fadewise [FILE.seq] [--simulate ADAPTER]...`.
+// The editor's command line: `fadewise [FILE.seq] [--simulate ADAPTER]...`,
+// `fadewise --help`, `fadewise --version`.
 //
 // Simulated adapters come from --simulate (repeatable) or, when none is
 // given, from the variable FADEWISE_SIMULATE (several adapters separated by
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@ struct CommandLine {
     std::vector<std::string> simulatedAdapters;   // each an adapter list as FADEWISE_SIMULATE holds it
     bool quitAfterFirstPaint = false;         // start-up measurement; hidden from --help
     bool showHelp = false;
+    bool showVersion = false;
     QString error;                            // a usage error: print it and exit with 2
 };
 
@@ -26,5 +29,14 @@ struct CommandLine {
 CommandLine ParseCommandLine(const QStringList& args, const QString& environmentSimulate);
 
 QString CommandLineHelp();
+
+// argv as the C runtime gives it, for parsing before any application object
+// exists.
+QStringList ArgumentList(int argc, char** argv);
+
+// Answers --help, --version and usage errors on stdout or stderr and gives
+// the exit code (0, or 2 for a usage error); nullopt when the program goes
+// on. Needs no application object, so it works without a display.
+std::optional<int> AnswerWithoutWindow(const CommandLine& commandLine);
 
 }  // namespace fadewise

@@ -29,14 +29,7 @@ void CFadewiseApp::ShowAboutBox(QWidget* parent) {
 
 int CFadewiseApp::InitInstance() {
     commandLine_ = ParseCommandLine(arguments(), qEnvironmentVariable("FADEWISE_SIMULATE"));
-    if (!commandLine_.error.isEmpty()) {
-        std::fprintf(stderr, "fadewise: %s\n", qPrintable(commandLine_.error));
-        return 2;
-    }
-    if (commandLine_.showHelp) {
-        std::fputs(qPrintable(CommandLineHelp()), stdout);
-        return 0;
-    }
+    if (const auto code = AnswerWithoutWindow(commandLine_)) return *code;
     SetSettingsNames();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Fadewise"));
 

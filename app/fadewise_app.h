@@ -23,7 +23,7 @@ public:
     ~CFadewiseApp() override;
 
     // 0 to go on into the event loop; otherwise the exit code (2 for usage
-    // errors, 0 after --help).
+    // errors, 0 after --help or --version).
     int InitInstance();
 
     CMainFrame* mainFrame() const { return frame_.get(); }

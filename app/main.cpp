@@ -1,8 +1,14 @@
+#include "app/command_line.h"
 #include "app/fadewise_app.h"
 
 int main(int argc, char** argv) {
+    // --help, --version and usage errors are answered before the GUI
+    // application exists: it would abort without a display.
+    const fadewise::CommandLine early =
+        fadewise::ParseCommandLine(fadewise::ArgumentList(argc, argv), qEnvironmentVariable("FADEWISE_SIMULATE"));
+    if (const auto code = fadewise::AnswerWithoutWindow(early)) return *code;
     fadewise::CFadewiseApp app(argc, argv);
     if (const int code = app.InitInstance(); code != 0) return code;
-    if (!app.mainFrame()) return 0;  // --help
+    if (!app.mainFrame()) return 0;
     return app.exec();
 }

@@ -1,7 +1,10 @@
 // Shared conventions of fadewise-cli commands.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "editor/sequence.h"
 
 namespace CLI {
 class App;
@@ -17,10 +20,16 @@ int Fail(const std::string& message);
 // A warning line on stderr that does not change the exit code.
 void Warn(const std::string& message);
 
+// Reads a ".seq" file as the editor's Open does, into an empty sequence.
+// A failure is printed (Fail) and gives nullopt; reader warnings go to
+// stderr (Warn) and do not fail.
+std::optional<Sequence> LoadSequence(const std::string& path);
+
 // Each subsystem registers its subcommands; a command's callback stores its
 // exit code in `exitCode`.
 void RegisterFileCommands(CLI::App& app, int& exitCode);
 void RegisterDeviceCommands(CLI::App& app, int& exitCode);
 void RegisterRenderCommand(CLI::App& app, int& exitCode);
+void RegisterUdevRuleCommand(CLI::App& app, int& exitCode);
 
 }  // namespace fadewise::cli

@@ -90,23 +90,13 @@ std::optional<int> ParseAddress7(std::string text) {
 }
 
 bool LoadImage(const std::string& path, SequenceImage& image) {
-    std::string bytes;
-    std::string error;
-    if (!ReadWholeFile(path, bytes, error)) {
-        Fail(error);
-        return false;
-    }
-    SequenceReadResult read = ReadSequenceFile(bytes, Sequence{});
-    if (!read.ok) {
-        Fail("Cannot open \"" + path + "\": " + read.error);
-        return false;
-    }
-    for (const auto& warning : read.warnings) Warn(path + ": " + warning);
-    if (read.sequence.ItemCount() < 1) {
+    const std::optional<Sequence> sequence = LoadSequence(path);
+    if (!sequence) return false;
+    if (sequence->ItemCount() < 1) {
         Fail("No sequence created");
         return false;
     }
-    image = BuildSequenceImage(read.sequence);
+    image = BuildSequenceImage(*sequence);
     return true;
 }
 

@@ -16,25 +16,6 @@ namespace fadewise::cli {
 
 namespace {
 
-// Reads `path` into `sequence`; on failure prints the reason and returns
-// false. Reader warnings go to stderr and do not fail the command.
-bool LoadSequence(const std::string& path, Sequence& sequence) {
-    std::string bytes;
-    std::string error;
-    if (!ReadWholeFile(path, bytes, error)) {
-        Fail(error);
-        return false;
-    }
-    SequenceReadResult read = ReadSequenceFile(bytes, Sequence{});
-    if (!read.ok) {
-        Fail("Cannot open \"" + path + "\": " + read.error);
-        return false;
-    }
-    for (const auto& warning : read.warnings) Warn(path + ": " + warning);
-    sequence = std::move(read.sequence);
-    return true;
-}
-
 // Loop texts are shown verbatim, but control characters would disturb the
 // terminal, so they appear as \xNN.
 std::string Printable(const std::string& text) {
@@ -53,8 +34,9 @@ std::string Printable(const std::string& text) {
 }
 
 int Show(const std::string& path) {
-    Sequence sequence;
-    if (!LoadSequence(path, sequence)) return kExitFailed;
+    const std::optional<Sequence> loaded = LoadSequence(path);
+    if (!loaded) return kExitFailed;
+    const Sequence& sequence = *loaded;
     for (int ch = 0; ch < kChannelCount; ++ch) {
         const ChannelTable& table = sequence.Table(ch);
         std::string sync;
@@ -78,8 +60,9 @@ int Show(const std::string& path) {
 }
 
 int Image(const std::string& path) {
-    Sequence sequence;
-    if (!LoadSequence(path, sequence)) return kExitFailed;
+    const std::optional<Sequence> loaded = LoadSequence(path);
+    if (!loaded) return kExitFailed;
+    const Sequence& sequence = *loaded;
     const SequenceImage image = BuildSequenceImage(sequence);
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string line;
@@ -100,15 +83,17 @@ int WriteOutput(const std::string& out, std::string_view bytes) {
 }
 
 int Export(const std::string& path, const std::string& out) {
-    Sequence sequence;
-    if (!LoadSequence(path, sequence)) return kExitFailed;
+    const std::optional<Sequence> loaded = LoadSequence(path);
+    if (!loaded) return kExitFailed;
+    const Sequence& sequence = *loaded;
     if (sequence.ItemCount() < 1) return Fail("No sequence created");
     return WriteOutput(out, FormatImageExport(BuildSequenceImage(sequence)));
 }
 
 int Normalize(const std::string& path, const std::string& out) {
-    Sequence sequence;
-    if (!LoadSequence(path, sequence)) return kExitFailed;
+    const std::optional<Sequence> loaded = LoadSequence(path);
+    if (!loaded) return kExitFailed;
+    const Sequence& sequence = *loaded;
     if (sequence.ItemCount() < 1) return Fail("No sequence created");
     std::string error;
     const auto bytes = WriteSequenceFile(sequence, &error);

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/cli_common.h"
+#include "fadewise_version.h"
 
 namespace fadewise::cli {
 
@@ -21,10 +22,12 @@ int main(int argc, char** argv) {
     CLI::App app{"fadewise-cli: Lanternix light sequences without the editor"};
     app.name("fadewise-cli");
     app.require_subcommand(1);
+    app.set_version_flag("--version", fadewise::kVersionLine);
     int exitCode = kExitOk;
     RegisterFileCommands(app, exitCode);
     RegisterDeviceCommands(app, exitCode);
     RegisterRenderCommand(app, exitCode);
+    RegisterUdevRuleCommand(app, exitCode);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

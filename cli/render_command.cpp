@@ -119,23 +119,6 @@ int PlanRender(const RenderArgs& a, RenderPlan& plan) {
     return kExitOk;
 }
 
-bool LoadSequence(const std::string& path, Sequence& sequence) {
-    std::string bytes;
-    std::string error;
-    if (!ReadWholeFile(path, bytes, error)) {
-        Fail(error);
-        return false;
-    }
-    SequenceReadResult read = ReadSequenceFile(bytes, Sequence{});
-    if (!read.ok) {
-        Fail("Cannot open \"" + path + "\": " + read.error);
-        return false;
-    }
-    for (const auto& warning : read.warnings) Warn(path + ": " + warning);
-    sequence = std::move(read.sequence);
-    return true;
-}
-
 std::optional<QByteArray> EncodePng(const QImage& image) {
     QByteArray png;
     QBuffer buffer(&png);
@@ -158,8 +141,9 @@ int Render(const RenderArgs& args) {
     RenderPlan plan;
     if (const int rc = PlanRender(args, plan); rc != kExitOk) return rc;
 
-    Sequence sequence;
-    if (!LoadSequence(args.file, sequence)) return kExitFailed;
+    std::optional<Sequence> loaded = LoadSequence(args.file);
+    if (!loaded) return kExitFailed;
+    Sequence& sequence = *loaded;
     for (const Selection& s : plan.selections) {
         const int rows = sequence.Table(s.channel).RowCount();
         if (s.row >= rows)

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "app/command_line.h"
+#include "fadewise_version.h"
 
 using fadewise::CommandLine;
 using fadewise::ParseCommandLine;
@@ -15,6 +16,7 @@ private slots:
     void commandLine();
     void measurementOptionIsHiddenFromHelp();
     void programOpensTheNamedFileAndRejectsBadUsage();
+    void helpAndVersionNeedNoDisplay();
 };
 
 void AppStartTest::commandLine_data() {
@@ -93,6 +95,28 @@ void AppStartTest::programOpensTheNamedFileAndRejectsBadUsage() {
     QVERIFY(missing.waitForFinished(20000));
     QCOMPARE(missing.exitCode(), 0);
     QVERIFY(missing.readAllStandardError().contains("absent.seq"));
+}
+
+// Asked from a shell without a display (ssh, a package check), --help and
+// --version answer instead of aborting in the platform plugin.
+void AppStartTest::helpAndVersionNeedNoDisplay() {
+    const QString program = qEnvironmentVariable("FADEWISE_BIN_DIR") + QStringLiteral("/fadewise");
+    if (!QFile::exists(program)) QSKIP("the fadewise program is not built");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const auto run = [&](const QString& option) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(program, {option});
+        if (!process.waitForFinished(20000)) return QByteArray("(no exit)");
+        return process.exitCode() == 0 ? process.readAllStandardOutput() : process.readAllStandardError();
+    };
+    QCOMPARE(run(QStringLiteral("--version")), QByteArray(fadewise::kVersionLine) + '\n');
+    const QByteArray help = run(QStringLiteral("--help"));
+    QVERIFY2(help.startsWith("Usage: fadewise [options] [FILE.seq]"), help.constData());
+    QVERIFY(help.contains("--version"));
 }
 
 QTEST_GUILESS_MAIN(AppStartTest)

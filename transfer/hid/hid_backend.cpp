@@ -6,6 +6,7 @@
 #include <map>
 
 #include "transfer/bridge_api.h"
+#include "transfer/hid/adapter_config_sources.h"
 
 namespace fadewise {
 namespace {
@@ -89,6 +90,12 @@ std::vector<UsbDevice> GroupInterfaces(const std::vector<HidDeviceInfo>& infos) 
     return devices;
 }
 
+// Opening fails for an ordinary user mostly because the device belongs to
+// root: the rule that hands it to the user at the seat is one command away.
+constexpr const char* kUdevHint =
+    " (without root, install the udev rule: fadewise-cli udev-rule | sudo tee /etc/udev/rules.d/70-fadewise.rules"
+    " && sudo udevadm control --reload-rules && sudo udevadm trigger)";
+
 std::string IdText(std::uint16_t vendor, std::uint16_t product) {
     char text[16];
     std::snprintf(text, sizeof text, "%04x:%04x", vendor, product);
@@ -114,7 +121,7 @@ BackendOpenResult HidBackend::OpenAll() {
                     const std::string why = ErrorText(*calls_, nullptr, "could not open");
                     result.problems.push_back(std::string(entry.model->name) + " " +
                                               IdText(entry.vendorId, entry.productId) + " at " + info.path + ": " +
-                                              why + " (is the udev rule installed?)");
+                                              why + kUdevHint);
                     continue;
                 }
                 pipes.emplace(info.interfaceNumber, token);
@@ -128,8 +135,7 @@ BackendOpenResult HidBackend::OpenAll() {
 }
 
 std::shared_ptr<BridgeBackend> MakeUserHidBackend() {
-    const std::string path = AdapterConfigPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-    return std::make_shared<HidBackend>(MakeSystemHidCalls(), LoadAdapterConfig(path));
+    return std::make_shared<HidBackend>(MakeSystemHidCalls(), LoadAdapterConfigs(DefaultAdapterConfigPlaces()));
 }
 
 }  // namespace fadewise

@@ -38,8 +38,8 @@ private:
     AdapterConfig config_;
 };
 
-// The backend for the user's configuration file (AdapterConfigPath from the
-// environment) over the system's hidapi.
+// The backend for the system's and the user's configuration files
+// (adapter_config_sources.h) over the system's hidapi.
 std::shared_ptr<BridgeBackend> MakeUserHidBackend();
 
 }  // namespace fadewise

@@ -186,6 +186,33 @@ TEST_F(DeviceCliTest, WithoutSimulateTheUsbBackendReadsTheUsersConfiguration) {
     EXPECT_NE(run.err.find("Please connect an Bridgelet device"), std::string::npos) << run.err;
 }
 
+TEST_F(DeviceCliTest, UdevRuleCoversEveryConfiguredAdapter) {
+    fs::create_directories(dir_ / "config" / "fadewise");
+    Write("config/fadewise/adapters.conf", "1234 5678 A\nABCD:00EF c  # the bench adapter\nbroken\n");
+    const CliRun run = Cli({"udev-rule"});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "# Bridgelet adapters for Fadewise: access for the user at the seat.\n"
+              "SUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"1234\", ATTRS{idProduct}==\"5678\", TAG+=\"uaccess\"\n"
+              "SUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"abcd\", ATTRS{idProduct}==\"00ef\", TAG+=\"uaccess\"\n");
+    EXPECT_NE(run.err.find("adapters.conf line 3: "), std::string::npos) << run.err;
+}
+
+// Piped into tee, an empty rule file would grant nothing without a word:
+// the command refuses and says where and how to configure an adapter.
+TEST_F(DeviceCliTest, WithoutConfigurationUdevRuleAndAdaptersNameBothPlacesAndTheCommands) {
+    for (const char* command : {"udev-rule", "adapters"}) {
+        const CliRun run = Cli({command});
+        EXPECT_EQ(run.exit, 1) << command;
+        EXPECT_EQ(run.out, "") << command;
+        EXPECT_NE(run.err.find("/etc/fadewise/adapters.conf"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(Path("config") + "/fadewise/adapters.conf"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("fadewise-cli udev-rule | sudo tee /etc/udev/rules.d/70-fadewise.rules"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
 TEST_F(DeviceCliTest, SimulatedLatencyIsAccepted) {
     const CliRun run = Cli({"reset", "--simulate", "A:50", "--sim-latency", "1", "--address", "50"});
     EXPECT_EQ(run.exit, 0) << run.err;
