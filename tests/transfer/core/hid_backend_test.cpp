@@ -126,6 +126,10 @@ TEST(HidBackendTest, FailuresCarryHidapisOwnText) {
     EXPECT_NE(api.OpenProblems()[0].find("line 3"), std::string::npos);
     EXPECT_NE(api.OpenProblems()[1].find("/dev/hidraw1: Permission denied"), std::string::npos)
         << api.OpenProblems()[1];
+    // The usual cause is the missing udev rule: the hint names its command.
+    EXPECT_NE(api.OpenProblems()[1].find("fadewise-cli udev-rule | sudo tee /etc/udev/rules.d/70-fadewise.rules"),
+              std::string::npos)
+        << api.OpenProblems()[1];
 
     calls->failIo = true;
     std::vector<std::uint8_t> report(8, 0);
