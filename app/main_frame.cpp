@@ -32,6 +32,7 @@ CMainFrame::CMainFrame(UiPrompts& prompts, std::vector<std::string> simulatedAda
     view_ = new CFadewiseView(prompts);
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("formScroll"));
+    scroll_->setAccessibleName(QStringLiteral("Sequence editor"));
     scroll_->setFrameShape(QFrame::NoFrame);
     // The view fills a window larger than the form and scrolls in a smaller one.
     scroll_->setWidgetResizable(true);

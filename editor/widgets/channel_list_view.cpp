@@ -52,7 +52,7 @@ ChannelListView::ChannelListView(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setDefaultSectionSize(kColumnWidth);
-    horizontalHeader()->setMinimumSectionSize(kColumnWidth);
+    horizontalHeader()->setMinimumSectionSize(1);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setStretchLastSection(false);
 
@@ -75,9 +75,12 @@ void ChannelListView::ShowSelectedRow(int row) {
         return;
     }
     const QModelIndex index = model()->index(row, 0);
+    // A refresh that keeps the selected row leaves the list where it is,
+    // so a row just inserted elsewhere stays in view.
+    const bool moved = row != ShownSelectedRow();
     sel->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     sel->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    scrollTo(index);
+    if (moved) scrollTo(index);
 }
 
 int ChannelListView::ShownSelectedRow() const {
@@ -228,6 +231,37 @@ void ChannelListView::focusOutEvent(QFocusEvent* event) {
         emit dragCancelled();
     }
     QTableView::focusOutEvent(event);
+}
+
+void ChannelListView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    FitColumns();
+}
+
+void ChannelListView::FitColumns() {
+    // Three columns of 50 px when the rows' area holds them; otherwise each
+    // gets a third of it and the last one takes what the division leaves.
+    const int columns = 3;
+    const int available = viewport()->width();
+    const int width = std::min(kColumnWidth, available / columns);
+    if (width <= 0) return;
+    for (int c = 0; c < columns - 1; ++c) setColumnWidth(c, width);
+    setColumnWidth(columns - 1, std::min(kColumnWidth, available - (columns - 1) * width));
+}
+
+void ChannelListView::setModel(QAbstractItemModel* model) {
+    if (QAbstractItemModel* old = this->model())
+        disconnect(old, &QAbstractItemModel::rowsInserted, this, &ChannelListView::ScrollToInserted);
+    QTableView::setModel(model);
+    // Connected after the view's headers, so they count the new row when
+    // the list scrolls to it.
+    if (model) connect(model, &QAbstractItemModel::rowsInserted, this, &ChannelListView::ScrollToInserted);
+}
+
+void ChannelListView::ScrollToInserted(const QModelIndex& parent, int /*first*/, int last) {
+    if (parent.isValid() || !model()) return;
+    executeDelayedItemsLayout();
+    scrollTo(model()->index(last, 0));
 }
 
 }  // namespace fadewise

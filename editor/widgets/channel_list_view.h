@@ -1,6 +1,9 @@
 // A channel list: a QTableView over a ChannelTableModel, with three 50 px
 // columns, full-row single selection, grid lines and the selection shown
-// also while the list is unfocused or disabled.
+// also while the list is unfocused or disabled. When the vertical scroll
+// bar leaves less room than 150 px, the columns share what is left, so no
+// horizontal scroll bar covers the last rows. A row the model inserts is
+// scrolled into view.
 //
 // The view never changes its selection by itself: the owner mirrors the
 // table's selected row into it (ShowSelectedRow). Mouse and keys are
@@ -26,6 +29,8 @@ class ChannelListView : public QTableView {
 public:
     explicit ChannelListView(QWidget* parent = nullptr);
 
+    void setModel(QAbstractItemModel* model) override;
+
     void ShowSelectedRow(int row);
     int ShownSelectedRow() const;
     bool Dragging() const { return state_ == State::Dragging; }
@@ -48,6 +53,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     enum class State { Idle, Pressed, Dragging };
@@ -56,6 +62,8 @@ private:
     void EndDrag();
     int RowAtViewportPos(const QPoint& pos) const;
     bool InClientArea(const QPoint& pos) const;  // pos in the list's own coordinates
+    void FitColumns();
+    void ScrollToInserted(const QModelIndex& parent, int first, int last);
 
     State state_ = State::Idle;
     QPoint pressPos_;      // viewport coordinates

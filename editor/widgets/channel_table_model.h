@@ -1,9 +1,13 @@
 // Shows one channel table of the editor's sequence to a QTableView: the
 // columns "Index", "Time" ("%0.2f" seconds) and "Output". It holds no copy
-// of the rows; the owner calls Reload() after the channel's rows changed.
+// of the rows for display; the owner calls Reload() after the channel's
+// rows changed. Reload tells the views of a single inserted row as an
+// insertion (so they can scroll to it) and of anything else as a reset.
 #pragma once
 
 #include <QAbstractTableModel>
+
+#include <vector>
 
 #include "editor/sequence_editor.h"
 
@@ -26,8 +30,13 @@ public:
 private:
     const ChannelTable& Table() const { return editor_.sequence().Table(channel_); }
 
+    void TakeRows();
+    // Where the table differs from `shown_` by one inserted row, or -1.
+    int InsertedRow() const;
+
     const SequenceEditor& editor_;
     int channel_;
+    std::vector<SequenceItem> shown_;  // the rows as the views last heard of them
 };
 
 }  // namespace fadewise

@@ -21,10 +21,12 @@
 
 #include "editor/widgets/channel_list_view.h"
 #include "editor/widgets/channel_table_model.h"
+#include "editor/widgets/form_accessibility.h"
 #include "editor/widgets/form_layout.h"
 #include "editor/widgets/my_edit.h"
 #include "editor/widgets/ui_prompts.h"
 #include "editor/widgets/up_down_control.h"
+#include "editor/widgets/wheel_guard.h"
 #include "graph/render/graph_painter.h"
 
 namespace fadewise {
@@ -91,6 +93,8 @@ CFadewiseView::CFadewiseView(UiPrompts& prompts, QWidget* parent) : QWidget(pare
     ConnectControls();
     SetUpForm();
     observerId_ = editor_.AddObserver([this](const ChangeEvent& e) { OnModelChanged(e); });
+    NameFormControls(c_);
+    InstallWheelGuard(this);
 }
 
 CFadewiseView::~CFadewiseView() { editor_.RemoveObserver(observerId_); }

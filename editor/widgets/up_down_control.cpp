@@ -1,13 +1,48 @@
 #include "editor/widgets/up_down_control.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <algorithm>
 
-namespace fadewise {
+#include "editor/widgets/up_down_accessible.h"
 
-UpDownControl::UpDownControl(QWidget* parent) : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this)) {
+namespace fadewise {
+namespace {
+
+// The arrows fill the whole control, so the focus is drawn by a frame that
+// lies over them and lets the mouse through.
+class FocusFrame final : public QWidget {
+public:
+    explicit FocusFrame(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setObjectName(QStringLiteral("focusFrame"));
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        // As the style marks a focused edit: the highlight colour, two
+        // pixels wide, so it shows beside the arrows' own borders.
+        QPen pen(palette().color(QPalette::Active, QPalette::Highlight), 2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.setPen(pen);
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+};
+
+constexpr int kWheelStep = 120;  // angle delta of one notch
+
+}  // namespace
+
+UpDownControl::UpDownControl(QWidget* parent)
+    : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this)), focusFrame_(new FocusFrame(this)) {
+    RegisterUpDownAccessible();
     for (auto* b : {up_, down_}) {
         b->setAutoRepeat(true);
         b->setFocusPolicy(Qt::NoFocus);
@@ -28,14 +63,32 @@ void UpDownControl::SetRange(int minimum, int maximum) {
     position_ = std::clamp(position_, minimum_, maximum_);
 }
 
-void UpDownControl::SetPosition(int position) { position_ = std::clamp(position, minimum_, maximum_); }
+void UpDownControl::SetPosition(int position) {
+    const int next = std::clamp(position, minimum_, maximum_);
+    if (next == position_) return;
+    position_ = next;
+    AnnouncePosition();
+}
 
 bool UpDownControl::Step(int delta) {
     const int next = std::clamp(position_ + delta, minimum_, maximum_);
     if (next == position_) return false;
     position_ = next;
+    AnnouncePosition();
     emit positionChanged(position_);
     return true;
+}
+
+void UpDownControl::AnnouncePosition() {
+    if (!QAccessible::isActive()) return;
+    QAccessibleValueChangeEvent event(this, position_);
+    QAccessible::updateAccessibility(&event);
+}
+
+void UpDownControl::SetAccessibleNames(const QString& base) {
+    setAccessibleName(base + QStringLiteral(" up-down"));
+    up_->setAccessibleName(base + QStringLiteral(" up"));
+    down_->setAccessibleName(base + QStringLiteral(" down"));
 }
 
 void UpDownControl::keyPressEvent(QKeyEvent* event) {
@@ -48,10 +101,37 @@ void UpDownControl::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+void UpDownControl::wheelEvent(QWheelEvent* event) {
+    // Only a focused control takes the wheel; an unfocused one leaves it
+    // to whatever scrolls behind it.
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    wheelRemainder_ += event->angleDelta().y();
+    const int steps = wheelRemainder_ / kWheelStep;
+    wheelRemainder_ -= steps * kWheelStep;
+    if (steps != 0) Step(steps);
+    event->accept();
+}
+
+void UpDownControl::focusInEvent(QFocusEvent* event) {
+    focusFrame_->raise();
+    focusFrame_->show();
+    QWidget::focusInEvent(event);
+}
+
+void UpDownControl::focusOutEvent(QFocusEvent* event) {
+    focusFrame_->hide();
+    wheelRemainder_ = 0;
+    QWidget::focusOutEvent(event);
+}
+
 void UpDownControl::resizeEvent(QResizeEvent*) {
     const int half = height() / 2;
     up_->setGeometry(0, 0, width(), half);
     down_->setGeometry(0, half, width(), height() - half);
+    focusFrame_->setGeometry(rect());
 }
 
 }  // namespace fadewise

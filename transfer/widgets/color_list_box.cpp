@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -10,6 +12,9 @@
 
 namespace fadewise {
 namespace {
+
+constexpr int kTextMargin = 2;
+constexpr int kLineFlags = Qt::TextSingleLine | Qt::TextExpandTabs;
 
 QColor Inverse(const QColor& c) { return QColor(255 - c.red(), 255 - c.green(), 255 - c.blue()); }
 
@@ -43,15 +48,18 @@ public:
             text = palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text);
         painter->setPen(text);
         painter->setFont(option.font);
-        const QRect textRect = option.rect.adjusted(2, 0, -2, 0);
-        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs,
+        const QRect textRect = option.rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
+        painter->drawText(textRect, int(Qt::AlignLeft | Qt::AlignVCenter) | kLineFlags,
                           index.data(Qt::DisplayRole).toString());
         painter->restore();
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const QSize base = QStyledItemDelegate::sizeHint(option, index);
-        return QSize(base.width(), list_->RowHeight());
+        Q_UNUSED(option);
+        Q_UNUSED(index);
+        // Rows are uniform: each is as wide as the widest line, which sets
+        // how far the list scrolls sideways.
+        return QSize(list_->RowWidth(), list_->RowHeight());
     }
 
 private:
@@ -71,16 +79,32 @@ CColorListBox::CColorListBox(QWidget* parent) : QListWidget(parent) {
     setUniformItemSizes(true);
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // Clear and removals may take the widest line away.
+    connect(model(), &QAbstractItemModel::modelReset, this, &CColorListBox::MeasureLines);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, &CColorListBox::MeasureLines);
+}
+
+int CColorListBox::LineWidth(const QString& text) const {
+    return fontMetrics().size(kLineFlags, text).width() + 2 * kTextMargin;
+}
+
+void CColorListBox::MeasureLines() {
+    widest_ = 0;
+    for (int row = 0; row < count(); ++row) widest_ = std::max(widest_, LineWidth(item(row)->text()));
+    doItemsLayout();
 }
 
 void CColorListBox::AddLine(const QString& text, std::uint32_t color) {
     auto* item = new QListWidgetItem(text);
     item->setData(kLogColorRole, QVariant::fromValue(color));
-    // A line wider than the list is cut at its edge; its tip shows it whole.
     if (!text.isEmpty()) item->setToolTip(text);
+    // Rows are laid out again after every insertion, so the new width
+    // counts for all of them.
+    widest_ = std::max(widest_, LineWidth(text));
     addItem(item);
 }
 
@@ -97,8 +121,19 @@ int CColorListBox::RowHeight() const {
 }
 
 void CColorListBox::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) doItemsLayout();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) MeasureLines();
     QListWidget::changeEvent(event);
+}
+
+void CColorListBox::keyPressEvent(QKeyEvent* event) {
+    // One column of lines: Left and Right move the view along the lines.
+    if (event->modifiers() == Qt::NoModifier && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+        horizontalScrollBar()->triggerAction(event->key() == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub
+                                                                          : QAbstractSlider::SliderSingleStepAdd);
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 }  // namespace fadewise

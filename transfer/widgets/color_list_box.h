@@ -6,9 +6,11 @@
 //  - an unselected line sits on the window colour and is written in its
 //    colour (default lines: the palette's text colour);
 //  - a disabled list writes every line in the disabled text colour.
-// One line per row, left-aligned and vertically centred (a line cut at the
-// right edge shows whole in its tool tip); every row has the
+// One line per row, left-aligned and vertically centred; every row has the
 // height of a check-box indicator (or of a text line when that is taller).
+// Lines are never cut: the list scrolls sideways (scroll bar, Left and
+// Right keys) as far as its widest line reaches, and a line's tip shows it
+// whole too.
 #pragma once
 
 #include <QColor>
@@ -35,9 +37,18 @@ public:
     std::uint32_t LineColor(int row) const;
     // The height every row has.
     int RowHeight() const;
+    // The width every row has: the widest line's, margins included.
+    int RowWidth() const { return widest_; }
 
 protected:
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int LineWidth(const QString& text) const;
+    void MeasureLines();
+
+    int widest_ = 0;
 };
 
 }  // namespace fadewise

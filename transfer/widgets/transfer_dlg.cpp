@@ -16,6 +16,7 @@
 #include "transfer/adapter_search.h"
 #include "transfer/widgets/color_list_box.h"
 #include "transfer/widgets/device_task.h"
+#include "transfer/widgets/transfer_accessibility.h"
 
 namespace fadewise {
 namespace {
@@ -51,6 +52,8 @@ CTransferDlg::CTransferDlg(BridgeApi& api, UiPrompts& prompts, QWidget* parent)
     setFont(f);
     setFixedSize(DialogX(kDialogUnitsWide), DialogY(kDialogUnitsHigh));
     BuildControls();
+    NameTransferControls(c_);
+    FitAddressList(c_.addresses);
     connect(task_, &DeviceTask::busyChanged, this, &CTransferDlg::SetBusy);
     connect(task_, &DeviceTask::finished, this, &CTransferDlg::operationFinished);
     ResetControls();

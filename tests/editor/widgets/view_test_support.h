@@ -46,7 +46,9 @@ inline QPoint RowCenter(const ChannelListView* list, int row) {
     return list->visualRect(list->model()->index(row, 1)).center();
 }
 
-inline void ClickRow(const ChannelListView* list, int row) {
+// As a user would: scrolls the row into view first.
+inline void ClickRow(ChannelListView* list, int row) {
+    list->scrollTo(list->model()->index(row, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCenter(list, row));
 }
 
