@@ -9,6 +9,7 @@
 #include "cli/cli_common.h"
 #include "editor/sequence.h"
 #include "files/atomic_file.h"
+#include "files/image_time_warning.h"
 #include "files/sequence_file.h"
 #include "files/sequence_image.h"
 
@@ -80,6 +81,7 @@ int Show(const std::string& path) {
 int Image(const std::string& path) {
     Sequence sequence;
     if (!LoadSequence(path, sequence)) return kExitFailed;
+    if (const std::string clipped = ClippedItemTimesWarning(sequence); !clipped.empty()) Warn(path + ": " + clipped);
     const SequenceImage image = BuildSequenceImage(sequence);
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string line;
@@ -103,6 +105,7 @@ int Export(const std::string& path, const std::string& out) {
     Sequence sequence;
     if (!LoadSequence(path, sequence)) return kExitFailed;
     if (sequence.ItemCount() < 1) return Fail("No sequence created");
+    if (const std::string clipped = ClippedItemTimesWarning(sequence); !clipped.empty()) Warn(path + ": " + clipped);
     return WriteOutput(out, FormatImageExport(BuildSequenceImage(sequence)));
 }
 

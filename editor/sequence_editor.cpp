@@ -122,4 +122,10 @@ void SequenceEditor::ReplaceSequence(Sequence sequence) {
     Notify(Change::Reset);
 }
 
+void SequenceEditor::Restore(Sequence sequence, int activeChannel) {
+    sequence_ = std::move(sequence);
+    if (activeChannel >= 0 && activeChannel < kChannelCount) activeChannel_ = activeChannel;
+    Notify(Change::Restored, activeChannel_);
+}
+
 }  // namespace fadewise

@@ -1,6 +1,6 @@
 // The editing operations on a sequence. Every change to a sequence goes
 // through one method here, so observers (the editor widgets, the graph)
-// hear of it and an undo stack could later wrap these calls.
+// hear of it; SequenceDocument wraps these calls into undo steps.
 #pragma once
 
 #include <functional>
@@ -27,6 +27,7 @@ enum class Change {
     Loops,          // loop text of `channel`
     Sync,           // sync selections
     Reset,          // the whole sequence was replaced or cleared
+    Restored,       // undo or redo put back a whole state: sequence and activeChannel
 };
 
 struct ChangeEvent {
@@ -88,6 +89,10 @@ public:
 
     // Replaces the whole sequence at once (a file that was read completely).
     void ReplaceSequence(Sequence sequence);
+
+    // Puts back a state of the history: the sequence with its selected rows
+    // and the active channel. One Restored notice tells of all of it.
+    void Restore(Sequence sequence, int activeChannel);
 
 private:
     void Notify(Change change, int channel = -1);

@@ -305,7 +305,7 @@ QString Soak::New() {
     const bool yes = Pick(4) != 0;
     f.prompts.Clear();
     if (asked) f.prompts.AnswerMessage(yes ? PromptAnswer::Yes : PromptAnswer::No);
-    f.view->NewSequence();
+    f.files->NewSequence();
     Expect(f.prompts.PendingAnswers() == 0 && f.prompts.unanswered.empty(), QStringLiteral("New asked otherwise"));
     Expect(asked && !yes ? RowsOf(Model()) == before : Model().ItemCount() == 0,
            QStringLiteral("New did not do as answered"));
@@ -316,7 +316,7 @@ QString Soak::New() {
 QString Soak::SaveAndOpen() {
     f.prompts.Clear();
     if (Model().ItemCount() == 0) {
-        f.view->SaveSequence();
+        f.files->SaveSequence();
         Expect(f.prompts.MessageTexts() == QStringList{QStringLiteral("No sequence created")},
                QStringLiteral("Save of empty tables was not refused"));
         f.prompts.Clear();
@@ -326,13 +326,13 @@ QString Soak::SaveAndOpen() {
     const auto bytes = WriteSequenceFile(Model());
     f.prompts.AnswerFile(path_);
     if (QFile::exists(path_)) f.prompts.AnswerMessage(PromptAnswer::Yes);
-    f.view->SaveSequence();
+    f.files->SaveSequence();
     Expect(f.prompts.PendingAnswers() == 0 && f.prompts.unanswered.empty(), QStringLiteral("Save asked otherwise"));
     f.prompts.Clear();
 
     f.prompts.AnswerMessage(PromptAnswer::Yes);
     f.prompts.AnswerFile(path_);
-    f.view->OpenSequence();
+    f.files->OpenSequence();
     Expect(f.prompts.PendingAnswers() == 0 && f.prompts.unanswered.empty() && f.prompts.calls.size() == 2,
            QStringLiteral("Open asked otherwise: %1").arg(f.prompts.MessageTexts().join(QStringLiteral(" | "))));
     f.prompts.Clear();

@@ -76,6 +76,7 @@ private slots:
     void insertRefusesAtTheLimitAcrossChannelsAndAtZeroTime();
     void firstPositionThreeTimesShowsIndexZeroThrice();
     void clickTakesTheRowIntoTheControlsAndLaterChangesRewriteIt();
+    void everyKeyThatMovesTheSelectionTakesTheRowIntoTheControls();
     void outputButtonsStopAtTheEnds();
     void timeListsAndUpDownsKeepTheSameIndex();
     void dragMovesARowWithinItsList();
@@ -230,15 +231,17 @@ void FadewiseViewTest::clickTakesTheRowIntoTheControlsAndLaterChangesRewriteIt()
     QCOMPARE(Shown(f.list(0))[0], (QStringList{"0", "5.35", "60"}));
     QCOMPARE(Shown(f.list(0))[1], (QStringList{"1", "1.00", "90"}));
 
-    // A key moves the selection without taking the row into the controls; a
-    // scroll action that leaves the track bar where it is still writes its
-    // position into the row now selected.
+    // A key takes the row it selects into the controls, as a click does; a
+    // scroll action that leaves the track bar where it is writes that
+    // row's own value back, so nothing changes.
     f.list(0)->setFocus();
     QTest::keyClick(f.list(0), Qt::Key_Down);
     QCOMPARE(f.list(0)->ShownSelectedRow(), 1);
-    QCOMPARE(f.c().output->value(), 60);
+    QCOMPARE(f.c().output->value(), 90);
+    QCOMPARE(f.c().seconds->currentText(), QStringLiteral("01"));
+    QCOMPARE(f.c().milliseconds->currentText(), QStringLiteral("0"));
     f.c().output->triggerAction(QAbstractSlider::SliderMove);
-    QCOMPARE(Shown(f.list(0))[1], (QStringList{"1", "1.00", "60"}));
+    QCOMPARE(Shown(f.list(0))[1], (QStringList{"1", "1.00", "90"}));
     QCOMPARE(Shown(f.list(0))[0], (QStringList{"0", "5.35", "60"}));
 
     // A click on no row clears the selection; controls then change nothing.
@@ -247,7 +250,44 @@ void FadewiseViewTest::clickTakesTheRowIntoTheControlsAndLaterChangesRewriteIt()
     QCOMPARE(f.c().output->value(), 0);
     QCOMPARE(f.c().seconds->currentIndex(), 0);
     QTest::mouseClick(f.c().presets[4], Qt::LeftButton);
-    QCOMPARE(Column(f.list(0), 2), (QStringList{"60", "60"}));
+    QCOMPARE(Column(f.list(0), 2), (QStringList{"60", "90"}));
+}
+
+void FadewiseViewTest::everyKeyThatMovesTheSelectionTakesTheRowIntoTheControls() {
+    // From a 100 % row, Down to a 0 % row and "-": the row stays at 0 %,
+    // it does not become 99 %.
+    Form f;
+    const int outputs[] = {100, 0, 40, 70, 20};
+    for (int i = 0; i < 5; ++i) InsertVia(f, 1 + i, 10 * i, outputs[i]);
+    ClickRow(f.list(0), 0);
+    f.list(0)->setFocus();
+    QTest::keyClick(f.list(0), Qt::Key_Down);
+    QCOMPARE(f.c().output->value(), 0);
+    QTest::mouseClick(f.c().minus, Qt::LeftButton);
+    QCOMPARE(Column(f.list(0), 2), (QStringList{"100", "0", "40", "70", "20"}));
+
+    struct Case {
+        Qt::Key key;
+        int row;
+    };
+    for (const Case& c : {Case{Qt::Key_End, 4}, Case{Qt::Key_Home, 0}, Case{Qt::Key_PageDown, 4},
+                          Case{Qt::Key_PageUp, 0}, Case{Qt::Key_Down, 1}, Case{Qt::Key_Up, 0}}) {
+        f.list(0)->setFocus();
+        QTest::keyClick(f.list(0), c.key);
+        QCOMPARE(f.list(0)->ShownSelectedRow(), c.row);
+        QCOMPARE(f.c().output->value(), outputs[c.row]);
+        QCOMPARE(f.c().outputValue->text(), QString::number(outputs[c.row]));
+        QCOMPARE(f.c().seconds->currentIndex(), 1 + c.row);
+        QCOMPARE(f.c().millisecondsUpDown->Position(), 10 * c.row);
+    }
+    // The next change acts on the row the keys chose, from its own values:
+    // "+" at 100 % changes nothing, at 20 % it gives 21 %.
+    QTest::mouseClick(f.c().plus, Qt::LeftButton);
+    QCOMPARE(Column(f.list(0), 2), (QStringList{"100", "0", "40", "70", "20"}));
+    f.list(0)->setFocus();
+    QTest::keyClick(f.list(0), Qt::Key_End);
+    QTest::mouseClick(f.c().plus, Qt::LeftButton);
+    QCOMPARE(Column(f.list(0), 2), (QStringList{"100", "0", "40", "70", "21"}));
 }
 
 void FadewiseViewTest::outputButtonsStopAtTheEnds() {
