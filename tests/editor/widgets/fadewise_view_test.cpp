@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QStyleOptionSlider>
 #include <QtTest>
 
 #include <clocale>
@@ -78,6 +79,7 @@ private slots:
     void clickTakesTheRowIntoTheControlsAndLaterChangesRewriteIt();
     void everyKeyThatMovesTheSelectionTakesTheRowIntoTheControls();
     void outputButtonsStopAtTheEnds();
+    void oneDragOrOneTypedNumberIsOneUndoStep();
     void timeListsAndUpDownsKeepTheSameIndex();
     void dragMovesARowWithinItsList();
     void dragIsCancelledByEscapeOrAReleaseOutside();
@@ -288,6 +290,47 @@ void FadewiseViewTest::everyKeyThatMovesTheSelectionTakesTheRowIntoTheControls()
     QTest::keyClick(f.list(0), Qt::Key_End);
     QTest::mouseClick(f.c().plus, Qt::LeftButton);
     QCOMPARE(Column(f.list(0), 2), (QStringList{"100", "0", "40", "70", "21"}));
+}
+
+void FadewiseViewTest::oneDragOrOneTypedNumberIsOneUndoStep() {
+    Form f;
+    InsertVia(f, 1, 0, 10);
+    ClickRow(f.list(0), 0);
+    const int base = f.document.history().Count();
+
+    // A slider drag from 10 % to the far right: many positions, one step.
+    QSlider* slider = f.c().output;
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.minimum = 0;
+    option.maximum = 100;
+    option.sliderPosition = option.sliderValue = slider->value();
+    const QPoint handle =
+        slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+    QTest::mousePress(slider, Qt::LeftButton, {}, handle);
+    for (int x = handle.x(); x <= slider->width(); x += 3) QTest::mouseMove(slider, QPoint(x, handle.y()));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width(), handle.y()));
+    QCOMPARE(f.document.sequence().ReadRow(0, 0).output, 100);
+    QCOMPARE(f.document.history().Count(), base + 1);
+
+    // "250" typed into the closed milliseconds list: 20, 250, 250; one step.
+    f.c().milliseconds->setFocus();
+    QTest::keyClicks(f.c().milliseconds, QStringLiteral("250"));
+    QCOMPARE(f.document.sequence().ReadRow(0, 0).timeMs, 1250);
+    QCOMPARE(f.document.history().Count(), base + 2);
+
+    // Five clicks on "-": one step.
+    for (int i = 0; i < 5; ++i) QTest::mouseClick(f.c().minus, Qt::LeftButton);
+    QCOMPARE(f.document.history().Count(), base + 3);
+    f.document.Undo();
+    QCOMPARE(f.document.sequence().ReadRow(0, 0).output, 100);
+    QCOMPARE(f.c().output->value(), 100);
+    f.document.Undo();
+    QCOMPARE(f.document.sequence().ReadRow(0, 0).timeMs, 1000);
+    QCOMPARE(f.c().milliseconds->currentIndex(), 0);
+    f.document.Undo();
+    QCOMPARE(f.document.sequence().ReadRow(0, 0).output, 10);
+    QCOMPARE(f.c().output->value(), 10);
 }
 
 void FadewiseViewTest::outputButtonsStopAtTheEnds() {
