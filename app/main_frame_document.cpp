@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
+#include <QSettings>
 #include <QUrl>
 
 #include <cstdio>
@@ -34,9 +35,13 @@ void CMainFrame::ConnectDocument() {
     autosave_.setInterval(kAutosaveDelayMs);
     connect(&autosave_, &QTimer::timeout, this, &CMainFrame::WriteRecovery);
     document_.AddStateObserver([this] { OnDocumentState(); });
-    connect(commands_.get(), &FileCommands::fileUsed, this, [this](const QString& path) {
+    // Open's dialog starts in the folder last used, also in a later run.
+    const QString folderKey = QStringLiteral("RecentFiles/lastFolder");
+    commands_->SetLastFolder(QSettings().value(folderKey).toString());
+    connect(commands_.get(), &FileCommands::fileUsed, this, [this, folderKey](const QString& path) {
         recent_.Add(path);
         RebuildRecentMenu();
+        QSettings().setValue(folderKey, commands_->lastFolder());
     });
     OnDocumentState();
 }

@@ -5,19 +5,7 @@
 
 namespace fadewise {
 
-int SequenceDocument::AddStateObserver(StateObserver observer) {
-    observers_.push_back({nextObserverId_, std::move(observer)});
-    return nextObserverId_++;
-}
-
-void SequenceDocument::RemoveStateObserver(int id) {
-    std::erase_if(observers_, [id](const Entry& e) { return e.id == id; });
-}
-
-void SequenceDocument::NotifyState() {
-    auto observers = observers_;  // an observer may add or remove observers
-    for (auto& e : observers) e.observer();
-}
+void SequenceDocument::NotifyState() { observers_.Notify(); }
 
 void SequenceDocument::Record(const char* name, MergeKey key, EditState before) {
     if (SameContent(before.sequence, editor_.sequence())) return;

@@ -21,13 +21,14 @@
 #include <vector>
 
 #include "editor/edit_history.h"
+#include "editor/observer_list.h"
 #include "editor/sequence_editor.h"
 
 namespace fadewise {
 
 class SequenceDocument {
 public:
-    using StateObserver = std::function<void()>;
+    using StateObserver = ObserverList<>::Observer;
 
     const SequenceEditor& editor() const { return editor_; }
     const Sequence& sequence() const { return editor_.sequence(); }
@@ -37,8 +38,8 @@ public:
     int AddChangeObserver(SequenceEditor::Observer observer) { return editor_.AddObserver(std::move(observer)); }
     void RemoveChangeObserver(int id) { editor_.RemoveObserver(id); }
     // Notices of the document's state (history, path, modified).
-    int AddStateObserver(StateObserver observer);
-    void RemoveStateObserver(int id);
+    int AddStateObserver(StateObserver observer) { return observers_.Add(std::move(observer)); }
+    void RemoveStateObserver(int id) { observers_.Remove(id); }
 
     // --- Not steps: they move where the next change acts ---------------
     void SetActiveChannel(int ch);
@@ -99,12 +100,7 @@ private:
     EditHistory history_;
     std::string path_;
     std::uint64_t revision_ = 0;
-    struct Entry {
-        int id;
-        StateObserver observer;
-    };
-    std::vector<Entry> observers_;
-    int nextObserverId_ = 1;
+    ObserverList<> observers_;
 };
 
 }  // namespace fadewise

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "editor/observer_list.h"
 #include "editor/sequence.h"
 
 namespace fadewise {
@@ -37,7 +38,7 @@ struct ChangeEvent {
 
 class SequenceEditor {
 public:
-    using Observer = std::function<void(const ChangeEvent&)>;
+    using Observer = ObserverList<const ChangeEvent&>::Observer;
 
     const Sequence& sequence() const { return sequence_; }
 
@@ -100,12 +101,7 @@ private:
     Sequence sequence_;
     int activeChannel_ = 0;
     bool editingSelectedItem_ = false;
-    struct Entry {
-        int id;
-        Observer observer;
-    };
-    std::vector<Entry> observers_;
-    int nextObserverId_ = 1;
+    ObserverList<const ChangeEvent&> observers_;
 };
 
 }  // namespace fadewise
