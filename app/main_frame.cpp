@@ -100,6 +100,7 @@ void CMainFrame::CreateFileActions() {
     connect(a.exportImage, &QAction::triggered, commands, &FileCommands::ExportImage);
 
     a.exit = make(QStringLiteral("Exit"), "exit");
+    a.exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     a.exit->setToolTip(QStringLiteral("Exit"));
     a.exit->setIcon(QIcon(QStringLiteral(":/icons/exit.svg")));
     connect(a.exit, &QAction::triggered, commands, &FileCommands::ExitProgram);
@@ -110,8 +111,10 @@ void CMainFrame::CreateFileActions() {
         RebuildRecentMenu();
     });
 
-    a.connect = make(QStringLiteral("Connect"), "connect");
+    // The menu reaches what the toolbar offers, which Tab never reaches.
+    a.connect = make(QStringLiteral("&Connect to Lanternix..."), "connect");
     a.connect->setToolTip(QStringLiteral("Connect to Lanternix"));
+    a.connect->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     a.connect->setIcon(QIcon(QStringLiteral(":/icons/connect.svg")));
     connect(a.connect, &QAction::triggered, commands, &FileCommands::ConnectToChip);
 }
@@ -128,7 +131,7 @@ void CMainFrame::CreateActions() {
     a.redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     connect(a.redo, &QAction::triggered, this, [this] { document_.Redo(); });
 
-    a.about = make(QStringLiteral("About"), "about");
+    a.about = make(QStringLiteral("&About Fadewise..."), "about");
     a.about->setToolTip(QStringLiteral("About"));
     a.about->setIcon(QIcon(QStringLiteral(":/icons/about.svg")));
     connect(a.about, &QAction::triggered, this, [this] { CFadewiseApp::ShowAboutBox(this); });
@@ -157,13 +160,14 @@ void CMainFrame::CreateActions() {
 
 void CMainFrame::CreateMenus() {
     const Actions& a = actions_;
-    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("fileMenu"));
     file->addAction(a.newSequence);
     file->addAction(a.saveSequence);
     file->addAction(a.openSequence);
     file->addSeparator();
     file->addAction(a.exportImage);
+    file->addAction(a.connect);
     file->addSeparator();
     file->addAction(a.clearRecent);
     recentEnd_ = file->addSeparator();
@@ -171,17 +175,17 @@ void CMainFrame::CreateMenus() {
     fileMenu_ = file;
     RebuildRecentMenu();
 
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("Edit"));
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("editMenu"));
     edit->addAction(a.undo);
     edit->addAction(a.redo);
 
-    QMenu* settings = menuBar()->addMenu(QStringLiteral("Settings"));
+    QMenu* settings = menuBar()->addMenu(QStringLiteral("&Settings"));
     settings->setObjectName(QStringLiteral("settingsMenu"));
     settings->addAction(a.syncOptions);
     settings->addAction(a.showItems);
 
-    QMenu* options = menuBar()->addMenu(QStringLiteral("Options"));
+    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("optionsMenu"));
     options->addAction(a.markpoints);
     QMenu* marker = options->addMenu(QStringLiteral("Marker"));
@@ -191,6 +195,10 @@ void CMainFrame::CreateMenus() {
     color->setObjectName(QStringLiteral("colorMenu"));
     color->addAction(a.backgroundColor);
     for (QAction* action : a.channelColor) color->addAction(action);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("helpMenu"));
+    help->addAction(a.about);
 }
 
 void CMainFrame::CreateToolBar() {

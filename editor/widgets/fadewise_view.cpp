@@ -1,6 +1,8 @@
 #include "editor/widgets/fadewise_view.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -439,6 +441,27 @@ bool CFadewiseView::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void CFadewiseView::keyPressEvent(QKeyEvent* event) {
+    const int ch = document_.activeChannel();
+    ChannelListView* list = c_.lists[ch];
+    if (!list->hasFocus()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        // As the context menu's "Delete Item": the selected row, unasked.
+        DeleteItem();
+        event->accept();
+    } else if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        // The menu key's context menu, for keyboards without that key.
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), list->mapToGlobal(QPoint()));
+        QApplication::sendEvent(list, &menu);
+        event->accept();
+    } else {
+        QWidget::keyPressEvent(event);
+    }
 }
 
 // --- Controls to the model --------------------------------------------------

@@ -96,6 +96,9 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Keys a channel list leaves to the form: Delete, and Shift+F10 for
+    // the context menu.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ChooseFont();

@@ -107,7 +107,7 @@ void DocumentWindowTest::init() {
 
 void DocumentWindowTest::editMenuUndoesAndRedoesEveryStep() {
     Frame f;
-    QCOMPARE(MenuTitles(f.frame->menuBar()), (QStringList{"File", "Edit", "Settings", "Options"}));
+    QCOMPARE(MenuTitles(f.frame->menuBar()).mid(0, 3), (QStringList{"&File", "&Edit", "&Settings"}));
     const auto& a = f.frame->actions();
     QCOMPARE(a.undo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
     QCOMPARE(a.redo->shortcuts(), (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),

@@ -66,6 +66,7 @@ private slots:
     void colourDialogSharesItsCustomColoursAndHasNoPreset();
     void closeBoxAsksLikeExitWhenItemsExist();
     void aboutBoxShowsTheVersion();
+    void menusCarryMnemonicsAndShortcutsForToolbarCommands();
     void connectChecksForItemsThenHandsTheImageOver();
     void smallerWindowScrollsTheFormWithItsGraph();
 
@@ -106,7 +107,8 @@ void MainFrameTest::fileMenuRunsTheSequenceCommandsAndSettingsStaysGrey() {
     Frame f;
     QMenu* file = MenuNamed(f.frame.get(), "fileMenu");
     QCOMPARE(Texts(file->actions()),
-             (QStringList{"New", "Save", "Open", "|", "Export", "|", "Clear Recent Files", "|", "Exit"}));
+             (QStringList{"New", "Save", "Open", "|", "Export", "&Connect to Lanternix...", "|", "Clear Recent Files", "|",
+                          "Exit"}));
     // Nothing to clear in a fresh list; everything else can be chosen.
     for (QAction* a : file->actions()) QCOMPARE(a->isEnabled(), a != f.frame->actions().clearRecent);
     const auto& a = f.frame->actions();
@@ -284,6 +286,24 @@ void MainFrameTest::aboutBoxShowsTheVersion() {
     QCOMPARE(title, QStringLiteral("Info über Fadewise"));
     QVERIFY(texts.contains(QStringLiteral("Fadewise, Version 1.0.1.0")));
     QCOMPARE(texts.size(), 2);
+}
+
+void MainFrameTest::menusCarryMnemonicsAndShortcutsForToolbarCommands() {
+    Frame f;
+    QStringList titles;
+    for (QAction* a : f.frame->menuBar()->actions()) titles << a->text();
+    QCOMPARE(titles, (QStringList{"&File", "&Edit", "&Settings", "&Options", "&Help"}));
+    QCOMPARE(Texts(MenuNamed(f.frame.get(), "helpMenu")->actions()), QStringList{"&About Fadewise..."});
+    const auto& a = f.frame->actions();
+    QCOMPARE(a.connect->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+    QCOMPARE(a.exit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+
+    // Ctrl+T reaches Connect (nothing to connect yet), Ctrl+Q closes.
+    f.frame->activateWindow();
+    QTest::keyClick(f.frame.get(), Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(f.prompts.MessageTexts(), QStringList{QStringLiteral("No sequence created")});
+    QTest::keyClick(f.frame.get(), Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!f.frame->isVisible());
 }
 
 void MainFrameTest::connectChecksForItemsThenHandsTheImageOver() {

@@ -84,6 +84,7 @@ private slots:
     void dragMovesARowWithinItsList();
     void dragIsCancelledByEscapeOrAReleaseOutside();
     void contextMenuDeletesOrClearsOnlyWithASelectedRow();
+    void keysDeleteTheSelectedItemAndOpenTheContextMenu();
     void channelRadiosEnableOneListAndKeepSelections();
     void topRowEditsFollowTheirRules_data();
     void topRowEditsFollowTheirRules();
@@ -471,6 +472,30 @@ void FadewiseViewTest::contextMenuDeletesOrClearsOnlyWithASelectedRow() {
     QCOMPARE(list->model()->rowCount(), 0);
     QCOMPARE(f.list(1)->model()->rowCount(), 1);
     QCOMPARE(f.c().totalTime->text(), QStringLiteral("00:00:05 .000"));
+}
+
+void FadewiseViewTest::keysDeleteTheSelectedItemAndOpenTheContextMenu() {
+    Form f;
+    InsertVia(f, 1, 0, 10);
+    InsertVia(f, 2, 0, 20);
+    ChannelListView* list = f.list(0);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Delete);  // no selected row: nothing
+    QCOMPARE(list->model()->rowCount(), 2);
+    QTest::keyClick(list, Qt::Key_End);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(Column(list, 2), QStringList{"10"});
+    QVERIFY(f.prompts.calls.empty());
+
+    // Shift+F10, and the menu key's keyboard context menu, open the menu.
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(f.c().contextMenu->isVisible());
+    f.c().contextMenu->hide();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), list->mapToGlobal(QPoint()));
+    QApplication::sendEvent(list, &menuKey);
+    QTRY_VERIFY(f.c().contextMenu->isVisible());
+    f.c().contextMenu->hide();
 }
 
 void FadewiseViewTest::channelRadiosEnableOneListAndKeepSelections() {
