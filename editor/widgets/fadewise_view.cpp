@@ -222,40 +222,42 @@ void CFadewiseView::BuildControls() {
         ->setObjectName(QStringLiteral("clearTable"));
 }
 
-void CFadewiseView::ConnectControls() {
-    for (int ch = 0; ch < 4; ++ch) {
-        connect(c_.channel[ch], &QRadioButton::clicked, this, [this, ch] { document_.SetActiveChannel(ch); });
-        ChannelListView* list = c_.lists[ch];
-        connect(list, &ChannelListView::rowPressed, this, [this, ch](int row) { document_.SelectRow(ch, row); });
-        // A row chosen with the keyboard comes into the controls as a
-        // clicked one does, so the next change acts on what the controls show.
-        connect(list, &ChannelListView::rowKeySelected, this, [this, ch](int row) {
-            if (ch == document_.activeChannel()) SelectItemIntoControls(row);
-            else document_.SelectRow(ch, row);
-        });
-        connect(list, &ChannelListView::rowClicked, this, &CFadewiseView::SelectItemIntoControls);
-        connect(list, &ChannelListView::contextMenuWanted, this,
-                [this, ch](const QPoint& pos) { ShowListMenu(ch, pos); });
-        connect(list, &ChannelListView::rowDropped, this, [this](int from, int to) {
-            document_.MoveItem(from, to);
-            UpdateGraph();
-        });
-        connect(list, &ChannelListView::dragCancelled, this, &CFadewiseView::UpdateGraph);
-        // Every change of the text reaches the model, also one the field's
-        // own context menu makes (its Undo); the form's own setText brings
-        // the model's text and changes nothing.
-        connect(c_.loops[ch], &QLineEdit::textChanged, this,
-                [this, ch](const QString& text) { document_.SetLoopText(ch, text.toStdString()); });
-        // Ctrl+Z in a loop field is the document's undo, not the field's.
-        c_.loops[ch]->installEventFilter(this);
-        // Typing into a loop field is one step until the field loses the focus.
-        connect(c_.loops[ch], &QLineEdit::editingFinished, this, [this] { document_.CloseMerge(); });
-        for (int partner = 0; partner < 4; ++partner) {
-            if (QCheckBox* box = c_.sync[ch][partner])
-                connect(box, &QCheckBox::clicked, this,
-                        [this, ch, partner](bool on) { document_.SetSyncWith(ch, partner, on); });
-        }
+void CFadewiseView::ConnectChannelControls(int ch) {
+    connect(c_.channel[ch], &QRadioButton::clicked, this, [this, ch] { document_.SetActiveChannel(ch); });
+    ChannelListView* list = c_.lists[ch];
+    connect(list, &ChannelListView::rowPressed, this, [this, ch](int row) { document_.SelectRow(ch, row); });
+    // A row chosen with the keyboard comes into the controls as a
+    // clicked one does, so the next change acts on what the controls show.
+    connect(list, &ChannelListView::rowKeySelected, this, [this, ch](int row) {
+        if (ch == document_.activeChannel()) SelectItemIntoControls(row);
+        else document_.SelectRow(ch, row);
+    });
+    connect(list, &ChannelListView::rowClicked, this, &CFadewiseView::SelectItemIntoControls);
+    connect(list, &ChannelListView::contextMenuWanted, this,
+            [this, ch](const QPoint& pos) { ShowListMenu(ch, pos); });
+    connect(list, &ChannelListView::rowDropped, this, [this](int from, int to) {
+        document_.MoveItem(from, to);
+        UpdateGraph();
+    });
+    connect(list, &ChannelListView::dragCancelled, this, &CFadewiseView::UpdateGraph);
+    // Every change of the text reaches the model, also one the field's
+    // own context menu makes (its Undo); the form's own setText brings
+    // the model's text and changes nothing.
+    connect(c_.loops[ch], &QLineEdit::textChanged, this,
+            [this, ch](const QString& text) { document_.SetLoopText(ch, text.toStdString()); });
+    // Ctrl+Z in a loop field is the document's undo, not the field's.
+    c_.loops[ch]->installEventFilter(this);
+    // Typing into a loop field is one step until the field loses the focus.
+    connect(c_.loops[ch], &QLineEdit::editingFinished, this, [this] { document_.CloseMerge(); });
+    for (int partner = 0; partner < 4; ++partner) {
+        if (QCheckBox* box = c_.sync[ch][partner])
+            connect(box, &QCheckBox::clicked, this,
+                    [this, ch, partner](bool on) { document_.SetSyncWith(ch, partner, on); });
     }
+}
+
+void CFadewiseView::ConnectControls() {
+    for (int ch = 0; ch < 4; ++ch) ConnectChannelControls(ch);
 
     connect(c_.output, &QSlider::valueChanged, this, [this](int value) {
         if (!settingControls_) OutputChange(value, kSlider);

@@ -105,6 +105,7 @@ private:
     void BuildControls();
     void FitLabels();
     void ConnectControls();
+    void ConnectChannelControls(int ch);
     void SetUpForm();
     void OnModelChanged(const ChangeEvent& event);
     void RefreshChannel(int ch);
