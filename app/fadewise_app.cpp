@@ -9,6 +9,7 @@
 #include "app/about_dlg.h"
 #include "app/main_frame.h"
 #include "editor/widgets/fadewise_view.h"
+#include "editor/widgets/file_commands.h"
 #include "editor/widgets/ui_prompts.h"
 
 namespace fadewise {
@@ -49,9 +50,11 @@ int CFadewiseApp::InitInstance() {
         });
     }
     frame_->show();
+    // A start-up measurement must not stop at a question.
+    if (!commandLine_.quitAfterFirstPaint) frame_->OfferRecovery();
     if (!commandLine_.file.isEmpty()) {
         QString error;
-        if (!frame_->view()->OpenSequenceFile(commandLine_.file, &error)) {
+        if (!frame_->commands().OpenSequenceFile(commandLine_.file, &error)) {
             std::fprintf(stderr, "fadewise: %s\n", qPrintable(error));
             // Started from a file manager there is no terminal to read: say
             // it in the window too, once the event loop runs.

@@ -1,16 +1,27 @@
-// CFadewiseDoc: the document of the single-document program. It holds no
-// data: the sequence lives in the form (CFadewiseView), and the sequence
-// files are read and written by the form's commands, not by the document,
-// so its title stays the untitled name.
+// CFadewiseDoc: the document's face in the window title. The sequence, its
+// file and its history live in the SequenceDocument; this names it as the
+// title shows it.
 #pragma once
 
+#include <QFileInfo>
 #include <QString>
+
+#include "editor/sequence_document.h"
 
 namespace fadewise {
 
 class CFadewiseDoc {
 public:
-    QString Title() const { return QStringLiteral("Unbenannt"); }
+    explicit CFadewiseDoc(const SequenceDocument& document) : document_(document) {}
+
+    // The file's name, or the untitled name "Unbenannt".
+    QString Title() const {
+        if (document_.path().empty()) return QStringLiteral("Unbenannt");
+        return QFileInfo(QString::fromStdString(document_.path())).fileName();
+    }
+
+private:
+    const SequenceDocument& document_;
 };
 
 }  // namespace fadewise

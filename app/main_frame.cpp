@@ -14,6 +14,7 @@
 #include "app/fadewise_app.h"
 #include "app/transfer_launcher.h"
 #include "editor/widgets/fadewise_view.h"
+#include "editor/widgets/file_commands.h"
 
 // Resources live in a static library: their initialiser must be referenced
 // from outside any namespace.
@@ -22,14 +23,14 @@ static void InitFadewiseResources() { Q_INIT_RESOURCE(fadewise); }
 namespace fadewise {
 
 CMainFrame::CMainFrame(UiPrompts& prompts, std::vector<std::string> simulatedAdapters, QWidget* parent)
-    : QMainWindow(parent) {
+    : QMainWindow(parent), prompts_(prompts) {
     InitFadewiseResources();
     ApplyLook();
     setObjectName(QStringLiteral("mainFrame"));
-    setWindowTitle(document_.Title() + QStringLiteral(" - Fadewise"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/fadewise.svg")));
+    setAcceptDrops(true);
 
-    view_ = new CFadewiseView(prompts);
+    view_ = new CFadewiseView(document_, prompts);
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("formScroll"));
     scroll_->setAccessibleName(QStringLiteral("Sequence editor"));
@@ -39,18 +40,26 @@ CMainFrame::CMainFrame(UiPrompts& prompts, std::vector<std::string> simulatedAda
     scroll_->setWidget(view_);
     setCentralWidget(scroll_);
 
+    commands_ = std::make_unique<FileCommands>(document_, prompts, this);
     launcher_ = std::make_unique<TransferLauncher>(this, prompts, std::move(simulatedAdapters));
-    view_->SetTransferRunner([this](const TransferImage& image) { launcher_->Run(image); });
+    commands_->SetTransferRunner([this](const TransferImage& image) { launcher_->Run(image); });
 
     CreateActions();
     CreateMenus();
     CreateToolBar();
     connect(view_, &CFadewiseView::displaySettingsChanged, this, &CMainFrame::SyncOptionChecks);
     SyncOptionChecks();
+    ConnectDocument();
     FitToForm();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    recovery_.Remove();
+    // The form refers to the document, a member that goes before the
+    // children do: the form goes first.
+    delete scroll_;
+    view_ = nullptr;
+}
 
 void CMainFrame::ApplyLook() {
     if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
@@ -60,45 +69,70 @@ void CMainFrame::ApplyLook() {
     settings.setValue(QStringLiteral("ApplicationLook"), 219);
 }
 
-void CMainFrame::CreateActions() {
-    auto make = [this](const QString& text, const char* name) {
-        auto* action = new QAction(text, this);
-        action->setObjectName(QString::fromLatin1(name));
-        return action;
-    };
+QAction* CMainFrame::MakeAction(const QString& text, const char* name) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+void CMainFrame::CreateFileActions() {
+    auto make = [this](const QString& text, const char* name) { return MakeAction(text, name); };
     Actions& a = actions_;
+    FileCommands* commands = commands_.get();
     a.newSequence = make(QStringLiteral("New"), "newSequence");
     a.newSequence->setToolTip(QStringLiteral("New sequence"));
     a.newSequence->setIcon(QIcon(QStringLiteral(":/icons/new.svg")));
     a.newSequence->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    connect(a.newSequence, &QAction::triggered, view_, &CFadewiseView::NewSequence);
+    connect(a.newSequence, &QAction::triggered, commands, &FileCommands::NewSequence);
 
     a.openSequence = make(QStringLiteral("Open"), "openSequence");
     a.openSequence->setToolTip(QStringLiteral("Open sequence"));
     a.openSequence->setIcon(QIcon(QStringLiteral(":/icons/open.svg")));
     a.openSequence->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    connect(a.openSequence, &QAction::triggered, view_, &CFadewiseView::OpenSequence);
+    connect(a.openSequence, &QAction::triggered, commands, &FileCommands::OpenSequence);
 
     a.saveSequence = make(QStringLiteral("Save"), "saveSequence");
     a.saveSequence->setToolTip(QStringLiteral("Save sequence"));
     a.saveSequence->setIcon(QIcon(QStringLiteral(":/icons/save.svg")));
     a.saveSequence->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    connect(a.saveSequence, &QAction::triggered, view_, &CFadewiseView::SaveSequence);
+    connect(a.saveSequence, &QAction::triggered, commands, &FileCommands::SaveSequence);
 
     a.exportImage = make(QStringLiteral("Export"), "exportImage");
-    connect(a.exportImage, &QAction::triggered, view_, &CFadewiseView::ExportImage);
+    connect(a.exportImage, &QAction::triggered, commands, &FileCommands::ExportImage);
 
     a.exit = make(QStringLiteral("Exit"), "exit");
+    a.exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     a.exit->setToolTip(QStringLiteral("Exit"));
     a.exit->setIcon(QIcon(QStringLiteral(":/icons/exit.svg")));
-    connect(a.exit, &QAction::triggered, view_, &CFadewiseView::ExitProgram);
+    connect(a.exit, &QAction::triggered, commands, &FileCommands::ExitProgram);
 
-    a.connect = make(QStringLiteral("Connect"), "connect");
+    a.clearRecent = make(QStringLiteral("Clear Recent Files"), "clearRecent");
+    connect(a.clearRecent, &QAction::triggered, this, [this] {
+        recent_.Clear();
+        RebuildRecentMenu();
+    });
+
+    // The menu reaches what the toolbar offers, which Tab never reaches.
+    a.connect = make(QStringLiteral("&Connect to Lanternix..."), "connect");
     a.connect->setToolTip(QStringLiteral("Connect to Lanternix"));
+    a.connect->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     a.connect->setIcon(QIcon(QStringLiteral(":/icons/connect.svg")));
-    connect(a.connect, &QAction::triggered, view_, &CFadewiseView::ConnectToChip);
+    connect(a.connect, &QAction::triggered, commands, &FileCommands::ConnectToChip);
+}
 
-    a.about = make(QStringLiteral("About"), "about");
+void CMainFrame::CreateActions() {
+    auto make = [this](const QString& text, const char* name) { return MakeAction(text, name); };
+    Actions& a = actions_;
+    CreateFileActions();
+
+    a.undo = make(QStringLiteral("Undo"), "undo");
+    a.undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(a.undo, &QAction::triggered, this, [this] { document_.Undo(); });
+    a.redo = make(QStringLiteral("Redo"), "redo");
+    a.redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    connect(a.redo, &QAction::triggered, this, [this] { document_.Redo(); });
+
+    a.about = make(QStringLiteral("&About Fadewise..."), "about");
     a.about->setToolTip(QStringLiteral("About"));
     a.about->setIcon(QIcon(QStringLiteral(":/icons/about.svg")));
     connect(a.about, &QAction::triggered, this, [this] { CFadewiseApp::ShowAboutBox(this); });
@@ -127,21 +161,32 @@ void CMainFrame::CreateActions() {
 
 void CMainFrame::CreateMenus() {
     const Actions& a = actions_;
-    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("fileMenu"));
     file->addAction(a.newSequence);
     file->addAction(a.saveSequence);
     file->addAction(a.openSequence);
     file->addSeparator();
     file->addAction(a.exportImage);
+    file->addAction(a.connect);
+    file->addSeparator();
+    file->addAction(a.clearRecent);
+    recentEnd_ = file->addSeparator();
     file->addAction(a.exit);
+    fileMenu_ = file;
+    RebuildRecentMenu();
 
-    QMenu* settings = menuBar()->addMenu(QStringLiteral("Settings"));
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("editMenu"));
+    edit->addAction(a.undo);
+    edit->addAction(a.redo);
+
+    QMenu* settings = menuBar()->addMenu(QStringLiteral("&Settings"));
     settings->setObjectName(QStringLiteral("settingsMenu"));
     settings->addAction(a.syncOptions);
     settings->addAction(a.showItems);
 
-    QMenu* options = menuBar()->addMenu(QStringLiteral("Options"));
+    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("optionsMenu"));
     options->addAction(a.markpoints);
     QMenu* marker = options->addMenu(QStringLiteral("Marker"));
@@ -151,6 +196,10 @@ void CMainFrame::CreateMenus() {
     color->setObjectName(QStringLiteral("colorMenu"));
     color->addAction(a.backgroundColor);
     for (QAction* action : a.channelColor) color->addAction(action);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("helpMenu"));
+    help->addAction(a.about);
 }
 
 void CMainFrame::CreateToolBar() {
@@ -189,10 +238,13 @@ void CMainFrame::FitToForm() {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     // The close box asks like Exit: losing a sequence unasked is data loss.
-    if (!view_->QueryClose()) {
+    if (!commands_->QueryClose()) {
         event->ignore();
         return;
     }
+    // A clean end: nothing is left to recover.
+    autosave_.stop();
+    recovery_.Remove();
     QMainWindow::closeEvent(event);
 }
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/widgets/fadewise_view.h"
+#include "editor/widgets/transfer_image.h"
 
 class QWidget;
 

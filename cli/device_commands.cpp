@@ -16,6 +16,7 @@
 #include "editor/sequence.h"
 #include "files/atomic_file.h"
 #include "files/sequence_file.h"
+#include "files/image_time_warning.h"
 #include "files/sequence_image.h"
 #include "transfer/adapter_search.h"
 #include "transfer/bridge_api.h"
@@ -96,6 +97,8 @@ bool LoadImage(const std::string& path, SequenceImage& image) {
         Fail("No sequence created");
         return false;
     }
+    if (const std::string clipped = ClippedItemTimesWarning(*sequence); !clipped.empty())
+        Warn(path + ": " + clipped);
     image = BuildSequenceImage(*sequence);
     return true;
 }

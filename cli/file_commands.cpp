@@ -9,6 +9,7 @@
 #include "cli/cli_common.h"
 #include "editor/sequence.h"
 #include "files/atomic_file.h"
+#include "files/image_time_warning.h"
 #include "files/sequence_file.h"
 #include "files/sequence_image.h"
 
@@ -63,6 +64,7 @@ int Image(const std::string& path) {
     const std::optional<Sequence> loaded = LoadSequence(path);
     if (!loaded) return kExitFailed;
     const Sequence& sequence = *loaded;
+    if (const std::string clipped = ClippedItemTimesWarning(sequence); !clipped.empty()) Warn(path + ": " + clipped);
     const SequenceImage image = BuildSequenceImage(sequence);
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string line;
@@ -87,6 +89,7 @@ int Export(const std::string& path, const std::string& out) {
     if (!loaded) return kExitFailed;
     const Sequence& sequence = *loaded;
     if (sequence.ItemCount() < 1) return Fail("No sequence created");
+    if (const std::string clipped = ClippedItemTimesWarning(sequence); !clipped.empty()) Warn(path + ": " + clipped);
     return WriteOutput(out, FormatImageExport(BuildSequenceImage(sequence)));
 }
 

@@ -65,6 +65,9 @@ public:
     RowValue ReadRow(int row) const;
     bool DeleteRow(int row);
     void Clear();
+    // Appends a row exactly as given, Index cell included (a state read
+    // back from a recovery file).
+    void AppendItem(const SequenceItem& item) { rows_.push_back(item); }
 
     int SelectedRow() const { return selected_; }
     // -1, or any row outside the table, clears the selection.

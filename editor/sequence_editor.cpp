@@ -5,21 +5,11 @@
 
 namespace fadewise {
 
-int SequenceEditor::AddObserver(Observer observer) {
-    observers_.push_back({nextObserverId_, std::move(observer)});
-    return nextObserverId_++;
-}
+int SequenceEditor::AddObserver(Observer observer) { return observers_.Add(std::move(observer)); }
 
-void SequenceEditor::RemoveObserver(int id) {
-    std::erase_if(observers_, [id](const Entry& e) { return e.id == id; });
-}
+void SequenceEditor::RemoveObserver(int id) { observers_.Remove(id); }
 
-void SequenceEditor::Notify(Change change, int channel) {
-    const ChangeEvent event{change, channel};
-    // Copy: an observer may add or remove observers while being told.
-    auto observers = observers_;
-    for (auto& e : observers) e.observer(event);
-}
+void SequenceEditor::Notify(Change change, int channel) { observers_.Notify({change, channel}); }
 
 void SequenceEditor::SetActiveChannel(int ch) {
     if (ch < 0 || ch >= kChannelCount || ch == activeChannel_) return;
@@ -120,6 +110,12 @@ void SequenceEditor::ClearSequence() {
 void SequenceEditor::ReplaceSequence(Sequence sequence) {
     sequence_ = std::move(sequence);
     Notify(Change::Reset);
+}
+
+void SequenceEditor::Restore(Sequence sequence, int activeChannel) {
+    sequence_ = std::move(sequence);
+    if (activeChannel >= 0 && activeChannel < kChannelCount) activeChannel_ = activeChannel;
+    Notify(Change::Restored, activeChannel_);
 }
 
 }  // namespace fadewise

@@ -1,11 +1,12 @@
 // The editing operations on a sequence. Every change to a sequence goes
 // through one method here, so observers (the editor widgets, the graph)
-// hear of it and an undo stack could later wrap these calls.
+// hear of it; SequenceDocument wraps these calls into undo steps.
 #pragma once
 
 #include <functional>
 #include <vector>
 
+#include "editor/observer_list.h"
 #include "editor/sequence.h"
 
 namespace fadewise {
@@ -27,6 +28,7 @@ enum class Change {
     Loops,          // loop text of `channel`
     Sync,           // sync selections
     Reset,          // the whole sequence was replaced or cleared
+    Restored,       // undo or redo put back a whole state: sequence and activeChannel
 };
 
 struct ChangeEvent {
@@ -36,7 +38,7 @@ struct ChangeEvent {
 
 class SequenceEditor {
 public:
-    using Observer = std::function<void(const ChangeEvent&)>;
+    using Observer = ObserverList<const ChangeEvent&>::Observer;
 
     const Sequence& sequence() const { return sequence_; }
 
@@ -89,18 +91,17 @@ public:
     // Replaces the whole sequence at once (a file that was read completely).
     void ReplaceSequence(Sequence sequence);
 
+    // Puts back a state of the history: the sequence with its selected rows
+    // and the active channel. One Restored notice tells of all of it.
+    void Restore(Sequence sequence, int activeChannel);
+
 private:
     void Notify(Change change, int channel = -1);
 
     Sequence sequence_;
     int activeChannel_ = 0;
     bool editingSelectedItem_ = false;
-    struct Entry {
-        int id;
-        Observer observer;
-    };
-    std::vector<Entry> observers_;
-    int nextObserverId_ = 1;
+    ObserverList<const ChangeEvent&> observers_;
 };
 
 }  // namespace fadewise

@@ -1,8 +1,11 @@
 #include "editor/widgets/fadewise_view.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,6 +38,19 @@ namespace {
 constexpr int kMaxSeconds = 40;
 constexpr int kMillisecondSteps = 100;  // 0, 10, ... 990
 constexpr double kMaxTopRowSeconds = 40.95;
+
+// The controls a row change comes through: changes of one row through one
+// control merge into one undo step (a slider drag, five clicks on "+").
+enum EditControl : int {
+    kSlider = 1,
+    kMinus,
+    kPlus,
+    kPresetFirst,  // + index of the preset button
+    kSecondsList = kPresetFirst + 5,
+    kSecondsUpDown,
+    kMillisecondsList,
+    kMillisecondsUpDown,
+};
 
 QLabel* Static(QWidget* parent, const QString& text, QRect where, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) {
     auto* label = new QLabel(text, parent);
@@ -79,7 +95,8 @@ double ReadCommaSeconds(const QString& text) {
 
 }  // namespace
 
-CFadewiseView::CFadewiseView(UiPrompts& prompts, QWidget* parent) : QWidget(parent), prompts_(prompts) {
+CFadewiseView::CFadewiseView(SequenceDocument& document, UiPrompts& prompts, QWidget* parent)
+    : QWidget(parent), document_(document), prompts_(prompts) {
     setObjectName(QStringLiteral("fadewiseView"));
     // The form's size is the least the view takes; a wider window widens
     // the view and with it the graph, which follows the client width.
@@ -92,12 +109,12 @@ CFadewiseView::CFadewiseView(UiPrompts& prompts, QWidget* parent) : QWidget(pare
     FitLabels();
     ConnectControls();
     SetUpForm();
-    observerId_ = editor_.AddObserver([this](const ChangeEvent& e) { OnModelChanged(e); });
+    observerId_ = document_.AddChangeObserver([this](const ChangeEvent& e) { OnModelChanged(e); });
     NameFormControls(c_);
     InstallWheelGuard(this);
 }
 
-CFadewiseView::~CFadewiseView() { editor_.RemoveObserver(observerId_); }
+CFadewiseView::~CFadewiseView() { document_.RemoveChangeObserver(observerId_); }
 
 void CFadewiseView::ChooseFont() {
     // The template's font is 8 points (11 px at 96 dpi). The system's
@@ -192,7 +209,7 @@ void CFadewiseView::BuildControls() {
         auto* list = new ChannelListView(this);
         list->setGeometry(DialogRect(listX[ch], 251, 108, 119));
         list->setObjectName(QStringLiteral("list%1").arg(ch + 1));
-        models_[ch] = new ChannelTableModel(editor_, ch, this);
+        models_[ch] = new ChannelTableModel(document_.editor(), ch, this);
         list->setModel(models_[ch]);
         c_.lists[ch] = list;
         Static(this, QStringLiteral("Loops:"), DialogRect(loopsLabelX[ch], 375, 22, 12), Qt::AlignLeft | Qt::AlignVCenter);
@@ -209,80 +226,95 @@ void CFadewiseView::BuildControls() {
         ->setObjectName(QStringLiteral("clearTable"));
 }
 
-void CFadewiseView::ConnectControls() {
-    for (int ch = 0; ch < 4; ++ch) {
-        connect(c_.channel[ch], &QRadioButton::clicked, this, [this, ch] { editor_.SetActiveChannel(ch); });
-        ChannelListView* list = c_.lists[ch];
-        connect(list, &ChannelListView::rowPressed, this, [this, ch](int row) { editor_.SelectRow(ch, row); });
-        connect(list, &ChannelListView::rowKeySelected, this, [this, ch](int row) { editor_.SelectRow(ch, row); });
-        connect(list, &ChannelListView::rowClicked, this, &CFadewiseView::SelectItemIntoControls);
-        connect(list, &ChannelListView::contextMenuWanted, this,
-                [this, ch](const QPoint& pos) { ShowListMenu(ch, pos); });
-        connect(list, &ChannelListView::rowDropped, this, [this](int from, int to) {
-            editor_.MoveItem(from, to);
-            UpdateGraph();
-        });
-        connect(list, &ChannelListView::dragCancelled, this, &CFadewiseView::UpdateGraph);
-        connect(c_.loops[ch], &QLineEdit::textEdited, this,
-                [this, ch](const QString& text) { editor_.SetLoopText(ch, text.toStdString()); });
-        for (int partner = 0; partner < 4; ++partner) {
-            if (QCheckBox* box = c_.sync[ch][partner])
-                connect(box, &QCheckBox::clicked, this,
-                        [this, ch, partner](bool on) { editor_.SetSyncWith(ch, partner, on); });
-        }
+void CFadewiseView::ConnectChannelControls(int ch) {
+    connect(c_.channel[ch], &QRadioButton::clicked, this, [this, ch] { document_.SetActiveChannel(ch); });
+    ChannelListView* list = c_.lists[ch];
+    connect(list, &ChannelListView::rowPressed, this, [this, ch](int row) { document_.SelectRow(ch, row); });
+    // A row chosen with the keyboard comes into the controls as a
+    // clicked one does, so the next change acts on what the controls show.
+    connect(list, &ChannelListView::rowKeySelected, this, [this, ch](int row) {
+        if (ch == document_.activeChannel()) SelectItemIntoControls(row);
+        else document_.SelectRow(ch, row);
+    });
+    connect(list, &ChannelListView::rowClicked, this, &CFadewiseView::SelectItemIntoControls);
+    connect(list, &ChannelListView::contextMenuWanted, this,
+            [this, ch](const QPoint& pos) { ShowListMenu(ch, pos); });
+    connect(list, &ChannelListView::rowDropped, this, [this](int from, int to) {
+        document_.MoveItem(from, to);
+        UpdateGraph();
+    });
+    connect(list, &ChannelListView::dragCancelled, this, &CFadewiseView::UpdateGraph);
+    // Every change of the text reaches the model, also one the field's
+    // own context menu makes (its Undo); the form's own setText brings
+    // the model's text and changes nothing.
+    connect(c_.loops[ch], &QLineEdit::textChanged, this,
+            [this, ch](const QString& text) { document_.SetLoopText(ch, text.toStdString()); });
+    // Ctrl+Z in a loop field is the document's undo, not the field's.
+    c_.loops[ch]->installEventFilter(this);
+    // Typing into a loop field is one step until the field loses the focus.
+    connect(c_.loops[ch], &QLineEdit::editingFinished, this, [this] { document_.CloseMerge(); });
+    for (int partner = 0; partner < 4; ++partner) {
+        if (QCheckBox* box = c_.sync[ch][partner])
+            connect(box, &QCheckBox::clicked, this,
+                    [this, ch, partner](bool on) { document_.SetSyncWith(ch, partner, on); });
     }
+}
+
+void CFadewiseView::ConnectControls() {
+    for (int ch = 0; ch < 4; ++ch) ConnectChannelControls(ch);
 
     connect(c_.output, &QSlider::valueChanged, this, [this](int value) {
-        if (!settingControls_) OutputChange(value);
+        if (!settingControls_) OutputChange(value, kSlider);
     });
     // The track bar reports every scroll action, also one that leaves its
     // position as it was (a click on the thumb, Page Up at 100): the
     // selected row takes the position then too. Actions that move it are
     // handled once, by valueChanged.
     connect(c_.output, &QSlider::actionTriggered, this, [this](int) {
-        if (!settingControls_ && c_.output->sliderPosition() == c_.output->value()) OutputChange(c_.output->value());
+        if (!settingControls_ && c_.output->sliderPosition() == c_.output->value())
+            OutputChange(c_.output->value(), kSlider);
     });
     connect(c_.output, &QSlider::sliderReleased, this, [this] {
-        if (!settingControls_) OutputChange(c_.output->value());
+        if (!settingControls_) OutputChange(c_.output->value(), kSlider);
     });
     const int presetValue[5] = {0, 25, 50, 75, 100};
     for (int i = 0; i < 5; ++i) {
         const int value = presetValue[i];
-        connect(c_.presets[i], &QPushButton::clicked, this, [this, value] {
+        connect(c_.presets[i], &QPushButton::clicked, this, [this, value, i] {
             SetOutputControl(value);
-            OutputChange(value);
+            OutputChange(value, kPresetFirst + i);
         });
     }
     connect(c_.minus, &QPushButton::clicked, this, [this] {
         const int value = ControlOutput() - 1;
         if (value < 0) return;
         SetOutputControl(value);
-        OutputChange(value);
+        OutputChange(value, kMinus);
     });
     connect(c_.plus, &QPushButton::clicked, this, [this] {
         const int value = ControlOutput() + 1;
         if (value > 100) return;
         SetOutputControl(value);
-        OutputChange(value);
+        OutputChange(value, kPlus);
     });
 
     // Each list and its up-down control show the same index; SetPosition
     // and setCurrentIndex notify nobody, so neither step loops back.
     connect(c_.seconds, &QComboBox::activated, this, [this](int index) {
         c_.secondsUpDown->SetPosition(index);
-        TimeChange();
+        TimeChange(kSecondsList);
     });
     connect(c_.milliseconds, &QComboBox::activated, this, [this](int index) {
         c_.millisecondsUpDown->SetPosition(index);
-        TimeChange();
+        TimeChange(kMillisecondsList);
     });
     connect(c_.secondsUpDown, &UpDownControl::positionChanged, this, [this](int position) {
         c_.seconds->setCurrentIndex(position);
-        TimeChange();
+        TimeChange(kSecondsUpDown);
     });
     connect(c_.millisecondsUpDown, &UpDownControl::positionChanged, this, [this](int position) {
         c_.milliseconds->setCurrentIndex(position);
-        TimeChange();
+        TimeChange(kMillisecondsUpDown);
     });
 
     connect(c_.insert, &QPushButton::clicked, this, &CFadewiseView::InsertItem);
@@ -331,7 +363,7 @@ void CFadewiseView::OnModelChanged(const ChangeEvent& event) {
         UpdateGraph();
         break;
     case Change::Selection:
-        c_.lists[event.channel]->ShowSelectedRow(editor_.sequence().SelectedRow(event.channel));
+        c_.lists[event.channel]->ShowSelectedRow(document_.sequence().SelectedRow(event.channel));
         UpdateGraph();
         break;
     case Change::ActiveChannel:
@@ -344,9 +376,17 @@ void CFadewiseView::OnModelChanged(const ChangeEvent& event) {
         RefreshLoopsAndSync();
         break;
     case Change::Reset:
+    case Change::Restored:
         for (int ch = 0; ch < 4; ++ch) RefreshChannel(ch);
         RefreshLoopsAndSync();
         UpdateTotalTime();
+        if (event.change == Change::Restored) {
+            // Undo and redo put the channel and the row back where the step
+            // acted; the controls show that row, so the next change starts
+            // from what the table holds.
+            RefreshActiveChannel();
+            TakeSelectedRowIntoControls();
+        }
         UpdateGraph();
         break;
     }
@@ -355,11 +395,11 @@ void CFadewiseView::OnModelChanged(const ChangeEvent& event) {
 void CFadewiseView::RefreshChannel(int ch) {
     if (ch < 0 || ch >= 4) return;
     models_[ch]->Reload();
-    c_.lists[ch]->ShowSelectedRow(editor_.sequence().SelectedRow(ch));
+    c_.lists[ch]->ShowSelectedRow(document_.sequence().SelectedRow(ch));
 }
 
 void CFadewiseView::RefreshActiveChannel() {
-    const int active = editor_.activeChannel();
+    const int active = document_.activeChannel();
     for (int ch = 0; ch < 4; ++ch) {
         c_.lists[ch]->setEnabled(ch == active);
         if (ch == active && !c_.channel[ch]->isChecked()) c_.channel[ch]->setChecked(true);
@@ -367,7 +407,7 @@ void CFadewiseView::RefreshActiveChannel() {
 }
 
 void CFadewiseView::RefreshLoopsAndSync() {
-    const Sequence& seq = editor_.sequence();
+    const Sequence& seq = document_.sequence();
     for (int ch = 0; ch < 4; ++ch) {
         const QString text = QString::fromStdString(seq.LoopText(ch));
         if (c_.loops[ch]->text() != text) c_.loops[ch]->setText(text);
@@ -377,7 +417,7 @@ void CFadewiseView::RefreshLoopsAndSync() {
 }
 
 void CFadewiseView::UpdateTotalTime() {
-    c_.totalTime->setText(QString::fromStdString(editor_.sequence().TotalTimeText()));
+    c_.totalTime->setText(QString::fromStdString(document_.sequence().TotalTimeText()));
 }
 
 void CFadewiseView::UpdateGraph() { update(GraphRect()); }
@@ -387,11 +427,46 @@ void CFadewiseView::paintEvent(QPaintEvent* event) {
     if (event->rect().intersects(graph)) {
         QPainter painter(this);
         painter.drawImage(graph.topLeft(),
-                          PaintGraph(editor_.sequence(), editor_.activeChannel(), display_, width()));
+                          PaintGraph(document_.sequence(), document_.activeChannel(), display_, width()));
     }
     if (!painted_) {
         painted_ = true;
         emit firstPaintDone();
+    }
+}
+
+bool CFadewiseView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeyCombination combo = key->keyCombination();
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) || combo == (Qt::CTRL | Qt::Key_Z) ||
+            combo == (Qt::CTRL | Qt::Key_Y) || combo == (Qt::CTRL | Qt::SHIFT | Qt::Key_Z)) {
+            // Not taken by the field: the window's Undo and Redo get the key.
+            event->ignore();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CFadewiseView::keyPressEvent(QKeyEvent* event) {
+    const int ch = document_.activeChannel();
+    ChannelListView* list = c_.lists[ch];
+    if (!list->hasFocus()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        // As the context menu's "Delete Item": the selected row, unasked.
+        DeleteItem();
+        event->accept();
+    } else if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        // The menu key's context menu, for keyboards without that key.
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), list->mapToGlobal(QPoint()));
+        QApplication::sendEvent(list, &menu);
+        event->accept();
+    } else {
+        QWidget::keyPressEvent(event);
     }
 }
 
@@ -420,17 +495,17 @@ void CFadewiseView::SetTimeControls(int timeMs) {
     c_.millisecondsUpDown->SetPosition(step);
 }
 
-void CFadewiseView::OutputChange(int output) {
+void CFadewiseView::OutputChange(int output, int control) {
     c_.outputValue->setText(QString::number(output));
-    editor_.OutputChanged(output);
+    document_.OutputChanged(output, control);
 }
 
-void CFadewiseView::TimeChange() { editor_.TimeChanged(ControlTimeMs()); }
+void CFadewiseView::TimeChange(int control) { document_.TimeChanged(ControlTimeMs(), control); }
 
 void CFadewiseView::InsertItem() {
     const int time = c_.seconds->currentIndex() * 1000 + c_.milliseconds->currentText().toInt();
     const auto where = c_.position->currentIndex() == 0 ? InsertPosition::First : InsertPosition::Last;
-    switch (editor_.InsertItem(where, time, ControlOutput())) {
+    switch (document_.InsertItem(where, time, ControlOutput())) {
     case InsertResult::LimitReached:
         prompts_.Inform(this, PromptIcon::Information, QStringLiteral("Error: Max Packets"),
                         QStringLiteral("Maximum packet count reached."));
@@ -444,18 +519,28 @@ void CFadewiseView::InsertItem() {
 }
 
 void CFadewiseView::SelectItemIntoControls(int row) {
-    const RowValue value = editor_.SelectItemIntoControls(row);
+    const RowValue value = document_.SelectItemIntoControls(row);
     SetOutputControl(value.output);
     c_.outputValue->setText(QString::number(value.output));
     SetTimeControls(value.timeMs);
 }
 
-void CFadewiseView::DeleteItem() { editor_.DeleteItem(); }
+void CFadewiseView::TakeSelectedRowIntoControls() {
+    const int ch = document_.activeChannel();
+    const int row = document_.sequence().SelectedRow(ch);
+    if (!document_.editor().editingSelectedItem() || row < 0) return;
+    const RowValue value = document_.sequence().ReadRow(ch, row);
+    SetOutputControl(value.output);
+    c_.outputValue->setText(QString::number(value.output));
+    SetTimeControls(value.timeMs);
+}
 
-void CFadewiseView::ClearTable() { editor_.ClearTable(); }
+void CFadewiseView::DeleteItem() { document_.DeleteItem(); }
+
+void CFadewiseView::ClearTable() { document_.ClearTable(); }
 
 void CFadewiseView::ShowListMenu(int ch, const QPoint& globalPos) {
-    if (ch != editor_.activeChannel() || editor_.sequence().SelectedRow(ch) < 0) return;
+    if (ch != document_.activeChannel() || document_.sequence().SelectedRow(ch) < 0) return;
     c_.contextMenu->popup(globalPos);
 }
 
@@ -484,7 +569,7 @@ void CFadewiseView::ApplyTimeEditRule() {
 }
 
 void CFadewiseView::SetFromTopRow() {
-    if (editor_.sequence().ItemCount() >= MaxItems) return;
+    if (document_.sequence().ItemCount() >= MaxItems) return;
     // The typed values go into the output and time controls, ready for
     // "Insert"; like a click into a list, this is not a change by the user
     // and rewrites no row.

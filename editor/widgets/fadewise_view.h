@@ -1,8 +1,9 @@
-// CFadewiseView: the editor form. It owns the sequence (through its
-// SequenceEditor), the graph's display settings and the commands that the
-// main window's menu and toolbar reach (files, export, connect, options).
+// CFadewiseView: the editor form. It shows the document's sequence in its
+// controls, lists and graph, and forwards the user's edits to the
+// SequenceDocument, which turns each into one undo step. It also keeps the
+// graph's display settings. The file commands live in FileCommands.
 //
-// Data flows one way: a control's user action calls an editing operation,
+// Data flows one way: a control's user action calls a document operation,
 // the editor tells its observers, and the form updates the lists, the total
 // time and the graph from the model. Controls set by the form itself (a
 // click taking a row into the controls) never count as user changes.
@@ -13,10 +14,8 @@
 #include <QWidget>
 
 #include <array>
-#include <cstdint>
-#include <functional>
 
-#include "editor/sequence_editor.h"
+#include "editor/sequence_document.h"
 #include "graph/display_settings.h"
 
 class QCheckBox;
@@ -36,22 +35,15 @@ class ChannelTableModel;
 class UiPrompts;
 class UpDownControl;
 
-// What Connect hands to the transfer dialog: the image in a zeroed buffer of
-// 256 bytes and its length (10 + 3 x ItemCount).
-struct TransferImage {
-    std::array<std::uint8_t, 256> imageBytes{};
-    int imageLength = 0;
-};
-
 class CFadewiseView : public QWidget {
     Q_OBJECT
 public:
-    // prompts must outlive the view.
-    explicit CFadewiseView(UiPrompts& prompts, QWidget* parent = nullptr);
+    // document and prompts must outlive the view.
+    CFadewiseView(SequenceDocument& document, UiPrompts& prompts, QWidget* parent = nullptr);
     ~CFadewiseView() override;
 
-    SequenceEditor& editor() { return editor_; }
-    const SequenceEditor& editor() const { return editor_; }
+    SequenceDocument& document() const { return document_; }
+    const SequenceEditor& editor() const { return document_.editor(); }
     const DisplaySettings& displaySettings() const { return display_; }
     UiPrompts& prompts() const { return prompts_; }
 
@@ -84,36 +76,11 @@ public:
     // Where the graph is shown, in form coordinates.
     QRect GraphRect() const;
 
-    // --- Commands of the main window --------------------------------------
-    void NewSequence();
-    void OpenSequence();
-    void SaveSequence();
-    void ExitProgram();
-    void ExportImage();
-    void ConnectToChip();
-
-    // Opens a file as Open does after its dialog (the command line's file):
-    // New first, then the file's items on top. false with `error` set when
-    // the file could not be read; refusals and warnings are shown as Open
-    // shows them.
-    bool OpenSequenceFile(const QString& path, QString* error = nullptr);
-
-    // "A sequence is present. ..."; true for Yes.
-    bool SequenceConfirm();
-    // The close box: asks SequenceConfirm when the tables hold items, unless
-    // ExitProgram has just asked.
-    bool QueryClose();
-
     // Options: the display settings.
     void ToggleMarkpoints();
     void ToggleMarkerLines(int channel);
     void ChooseBackgroundColor();
     void ChooseChannelColor(int channel);
-
-    // Connect's hand-over to the transfer dialog, set by the application.
-    // Without one, Connect stops after the "No sequence created" check.
-    using TransferRunner = std::function<void(const TransferImage&)>;
-    void SetTransferRunner(TransferRunner runner) { transferRunner_ = std::move(runner); }
 
     // --- Editing operations as the controls start them ---------------------
     void InsertItem();
@@ -128,12 +95,17 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Keys a channel list leaves to the form: Delete, and Shift+F10 for
+    // the context menu.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ChooseFont();
     void BuildControls();
     void FitLabels();
     void ConnectControls();
+    void ConnectChannelControls(int ch);
     void SetUpForm();
     void OnModelChanged(const ChangeEvent& event);
     void RefreshChannel(int ch);
@@ -142,8 +114,9 @@ private:
     void UpdateTotalTime();
     void UpdateGraph();
 
-    void OutputChange(int output);
-    void TimeChange();
+    void OutputChange(int output, int control);
+    void TimeChange(int control);
+    void TakeSelectedRowIntoControls();
     void SetOutputControl(int output);
     void SetTimeControls(int timeMs);
     int ControlOutput() const;
@@ -152,19 +125,14 @@ private:
     void ApplyOutputEditRule();
     void ApplyTimeEditRule();
     void SetFromTopRow();
-    bool ConfirmReplace(const QString& path);
-    bool WriteFileReporting(const QString& path, const std::string& bytes, const QString& title);
-    bool LoadFile(const QString& path, QString* error);
 
-    SequenceEditor editor_;
+    SequenceDocument& document_;
     DisplaySettings display_;
     UiPrompts& prompts_;
-    TransferRunner transferRunner_;
     Controls c_;
     std::array<ChannelTableModel*, 4> models_{};
     int observerId_ = 0;
     bool settingControls_ = false;  // the form itself is moving the controls
-    bool exitConfirmed_ = false;
     bool painted_ = false;
 };
 

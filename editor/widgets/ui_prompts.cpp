@@ -28,6 +28,16 @@ QMessageBox::StandardButtons ToQt(PromptButtons buttons) {
     return QMessageBox::Ok;
 }
 
+QMessageBox::StandardButton ToQt(PromptAnswer answer) {
+    switch (answer) {
+    case PromptAnswer::Ok: return QMessageBox::Ok;
+    case PromptAnswer::Cancel: return QMessageBox::Cancel;
+    case PromptAnswer::Yes: return QMessageBox::Yes;
+    case PromptAnswer::No: return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
 // QFileDialog reads the patterns from the last parentheses of a filter and
 // is confused by anything after them, so "Sequence (*.seq) " loses its
 // trailing blank; a name without patterns gets them appended.
@@ -51,7 +61,16 @@ QtUiPrompts& QtUiPrompts::Instance() {
 }
 
 PromptAnswer QtUiPrompts::Message(QWidget* parent, const MessageRequest& request) {
+    return Ask(parent, request, std::nullopt);
+}
+
+PromptAnswer QtUiPrompts::Question(QWidget* parent, const MessageRequest& request, PromptAnswer defaultAnswer) {
+    return Ask(parent, request, defaultAnswer);
+}
+
+PromptAnswer QtUiPrompts::Ask(QWidget* parent, const MessageRequest& request, std::optional<PromptAnswer> defaultAnswer) {
     QMessageBox box(ToQt(request.icon), request.title, request.text, ToQt(request.buttons), parent);
+    if (defaultAnswer) box.setDefaultButton(ToQt(*defaultAnswer));
     switch (box.exec()) {
     case QMessageBox::Ok: return PromptAnswer::Ok;
     case QMessageBox::Yes: return PromptAnswer::Yes;
@@ -62,14 +81,14 @@ PromptAnswer QtUiPrompts::Message(QWidget* parent, const MessageRequest& request
 }
 
 std::optional<QString> QtUiPrompts::OpenFileName(QWidget* parent, const FileDialogRequest& request) {
-    const QString path = QFileDialog::getOpenFileName(parent, request.title, QString(), QtFilter(request));
+    const QString path = QFileDialog::getOpenFileName(parent, request.title, request.startPath, QtFilter(request));
     if (path.isEmpty()) return std::nullopt;
     return path;
 }
 
 std::optional<QString> QtUiPrompts::SaveFileName(QWidget* parent, const FileDialogRequest& request) {
     // The command asks about replacing once it knows the final name.
-    const QString path = QFileDialog::getSaveFileName(parent, request.title, QString(), QtFilter(request), nullptr,
+    const QString path = QFileDialog::getSaveFileName(parent, request.title, request.startPath, QtFilter(request), nullptr,
                                                       QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) return std::nullopt;
     return path;

@@ -34,6 +34,7 @@ struct FileDialogRequest {
     QString title;       // empty: the platform's default caption
     QString filterName;  // e.g. "Sequence (*.seq) "
     QString pattern;     // e.g. "*.seq"
+    QString startPath;   // folder to open in, or a file path to preselect; empty: the platform's choice
 };
 
 class UiPrompts {
@@ -43,6 +44,12 @@ public:
     // A modal message box. Closing it without a button (Escape, close box)
     // answers Cancel, or No where there is no Cancel button.
     virtual PromptAnswer Message(QWidget* parent, const MessageRequest& request) = 0;
+    // A message box whose default button (the one Return presses) is
+    // `defaultAnswer`. Without an override, the platform's default applies.
+    virtual PromptAnswer Question(QWidget* parent, const MessageRequest& request, PromptAnswer defaultAnswer) {
+        (void)defaultAnswer;
+        return Message(parent, request);
+    }
     // The chosen path, or nullopt when the user cancelled.
     virtual std::optional<QString> OpenFileName(QWidget* parent, const FileDialogRequest& request) = 0;
     virtual std::optional<QString> SaveFileName(QWidget* parent, const FileDialogRequest& request) = 0;
@@ -62,12 +69,16 @@ class QtUiPrompts final : public UiPrompts {
 public:
     QtUiPrompts();
     PromptAnswer Message(QWidget* parent, const MessageRequest& request) override;
+    PromptAnswer Question(QWidget* parent, const MessageRequest& request, PromptAnswer defaultAnswer) override;
     std::optional<QString> OpenFileName(QWidget* parent, const FileDialogRequest& request) override;
     std::optional<QString> SaveFileName(QWidget* parent, const FileDialogRequest& request) override;
     std::optional<QColor> ChooseColor(QWidget* parent) override;
 
     // The process-wide instance the program uses when nothing else is given.
     static QtUiPrompts& Instance();
+
+private:
+    PromptAnswer Ask(QWidget* parent, const MessageRequest& request, std::optional<PromptAnswer> defaultAnswer);
 };
 
 }  // namespace fadewise

@@ -12,11 +12,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <QtTest>
 
 #include "app/about_dlg.h"
 #include "app/fadewise_app.h"
 #include "app/main_frame.h"
+#include "app/recent_files.h"
 #include "app/transfer_launcher.h"
 #include "editor/widgets/fadewise_view.h"
 #include "editor/widgets/ui_prompts.h"
@@ -64,6 +66,7 @@ private slots:
     void colourDialogSharesItsCustomColoursAndHasNoPreset();
     void closeBoxAsksLikeExitWhenItemsExist();
     void aboutBoxShowsTheVersion();
+    void menusCarryMnemonicsAndShortcutsForToolbarCommands();
     void connectChecksForItemsThenHandsTheImageOver();
     void smallerWindowScrollsTheFormWithItsGraph();
 
@@ -72,6 +75,7 @@ private:
 };
 
 void MainFrameTest::initTestCase() {
+    qputenv("XDG_DATA_HOME", settingsDir_.filePath(QStringLiteral("data")).toLocal8Bit());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir_.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
     CFadewiseApp::SetSettingsNames();
@@ -83,25 +87,30 @@ void MainFrameTest::startsWithTitleStyleAndRecordedLook() {
         settings.setValue(QStringLiteral("Workspace/ApplicationLook"), 5);
     }
     Frame f;
-    QCOMPARE(f.frame->windowTitle(), QStringLiteral("Unbenannt - Fadewise"));
+    QCOMPARE(f.frame->windowHandle()->title(), QStringLiteral("Unbenannt - Fadewise"));
     QCOMPARE(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
     QCOMPARE(QSettings().value(QStringLiteral("Workspace/ApplicationLook")).toInt(), 219);
     QVERIFY(!f.frame->windowIcon().isNull());
 
-    // Saving a sequence does not change the title.
+    // The title names the file saved, with the modified marker between.
     QTemporaryDir dir;
     f.InsertOne();
+    QCOMPARE(f.frame->windowHandle()->title(), QStringLiteral("Unbenannt* - Fadewise"));
     f.prompts.AnswerFile(dir.filePath(QStringLiteral("t")));
     f.frame->actions().saveSequence->trigger();
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("t.seq"))));
-    QCOMPARE(f.frame->windowTitle(), QStringLiteral("Unbenannt - Fadewise"));
+    QCOMPARE(f.frame->windowHandle()->title(), QStringLiteral("t.seq - Fadewise"));
 }
 
 void MainFrameTest::fileMenuRunsTheSequenceCommandsAndSettingsStaysGrey() {
+    RecentFiles().Clear();
     Frame f;
     QMenu* file = MenuNamed(f.frame.get(), "fileMenu");
-    QCOMPARE(Texts(file->actions()), (QStringList{"New", "Save", "Open", "|", "Export", "Exit"}));
-    for (QAction* a : file->actions()) QVERIFY(a->isEnabled());
+    QCOMPARE(Texts(file->actions()),
+             (QStringList{"New", "Save", "Open", "|", "Export", "&Connect to Lanternix...", "|", "Clear Recent Files", "|",
+                          "Exit"}));
+    // Nothing to clear in a fresh list; everything else can be chosen.
+    for (QAction* a : file->actions()) QCOMPARE(a->isEnabled(), a != f.frame->actions().clearRecent);
     const auto& a = f.frame->actions();
     QCOMPARE(a.newSequence->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
     QCOMPARE(a.openSequence->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
@@ -277,6 +286,24 @@ void MainFrameTest::aboutBoxShowsTheVersion() {
     QCOMPARE(title, QStringLiteral("Info über Fadewise"));
     QVERIFY(texts.contains(QStringLiteral("Fadewise, Version 1.0.1.0")));
     QCOMPARE(texts.size(), 2);
+}
+
+void MainFrameTest::menusCarryMnemonicsAndShortcutsForToolbarCommands() {
+    Frame f;
+    QStringList titles;
+    for (QAction* a : f.frame->menuBar()->actions()) titles << a->text();
+    QCOMPARE(titles, (QStringList{"&File", "&Edit", "&Settings", "&Options", "&Help"}));
+    QCOMPARE(Texts(MenuNamed(f.frame.get(), "helpMenu")->actions()), QStringList{"&About Fadewise..."});
+    const auto& a = f.frame->actions();
+    QCOMPARE(a.connect->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+    QCOMPARE(a.exit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+
+    // Ctrl+T reaches Connect (nothing to connect yet), Ctrl+Q closes.
+    f.frame->activateWindow();
+    QTest::keyClick(f.frame.get(), Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(f.prompts.MessageTexts(), QStringList{QStringLiteral("No sequence created")});
+    QTest::keyClick(f.frame.get(), Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!f.frame->isVisible());
 }
 
 void MainFrameTest::connectChecksForItemsThenHandsTheImageOver() {

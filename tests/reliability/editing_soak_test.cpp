@@ -1,10 +1,12 @@
 // A randomized editing soak: thousands of user actions in random order on the
 // real editor form (insert first or last, clicks into the lists, the output
 // and time controls with a selected row, drags, the context menu's delete and
-// clear, channel switches, New, Save and Open of a temporary file). After
-// every action the form must show exactly the model, the item count must stay
-// within MaxItems, the total time must be the largest channel total, and the
-// sequence must survive being written and read back.
+// clear, channel switches, undo and redo, New, Save and Open of a temporary
+// file). After every action the form must show exactly the model, the item
+// count must stay within MaxItems, the total time must be the largest channel
+// total, and the sequence must survive being written and read back. At the
+// end, undoing every step gives back the starting sequence and redoing every
+// step the final one.
 //
 // The seeds are fixed, so a failure replays: the message names the seed, the
 // action's number and the actions before it. To replay one seed:
@@ -70,6 +72,7 @@ private:
     QString DragRow();
     QString ContextMenu(const char* entry);
     QString SwitchChannel();
+    QString UndoOrRedo();
     QString New();
     QString SaveAndOpen();
 
@@ -113,7 +116,8 @@ QString Soak::Step() {
     if (roll < 720) return DragRow();
     if (roll < 800) return ContextMenu("deleteItem");
     if (roll < 810) return ContextMenu("clearTable");
-    if (roll < 965) return SwitchChannel();
+    if (roll < 945) return SwitchChannel();
+    if (roll < 965) return UndoOrRedo();
     if (roll < 975) return New();
     return SaveAndOpen();
 }
@@ -299,13 +303,22 @@ QString Soak::SwitchChannel() {
     return QStringLiteral("channel %1").arg(ch + 1);
 }
 
+QString Soak::UndoOrRedo() {
+    SequenceDocument& d = f.document;
+    const bool undo = Pick(3) != 0;
+    const std::string name = undo ? d.UndoName() : d.RedoName();
+    if (name.empty()) return undo ? QStringLiteral("(nothing to undo)") : QStringLiteral("(nothing to redo)");
+    Expect(undo ? d.Undo() : d.Redo(), QStringLiteral("a step could not be undone or redone"));
+    return QStringLiteral("%1 %2").arg(undo ? QStringLiteral("undo") : QStringLiteral("redo"), QString::fromStdString(name));
+}
+
 QString Soak::New() {
     const Rows before = RowsOf(Model());
     const bool asked = Model().ItemCount() > 0;
     const bool yes = Pick(4) != 0;
     f.prompts.Clear();
     if (asked) f.prompts.AnswerMessage(yes ? PromptAnswer::Yes : PromptAnswer::No);
-    f.view->NewSequence();
+    f.files->NewSequence();
     Expect(f.prompts.PendingAnswers() == 0 && f.prompts.unanswered.empty(), QStringLiteral("New asked otherwise"));
     Expect(asked && !yes ? RowsOf(Model()) == before : Model().ItemCount() == 0,
            QStringLiteral("New did not do as answered"));
@@ -316,7 +329,7 @@ QString Soak::New() {
 QString Soak::SaveAndOpen() {
     f.prompts.Clear();
     if (Model().ItemCount() == 0) {
-        f.view->SaveSequence();
+        f.files->SaveSequence();
         Expect(f.prompts.MessageTexts() == QStringList{QStringLiteral("No sequence created")},
                QStringLiteral("Save of empty tables was not refused"));
         f.prompts.Clear();
@@ -326,13 +339,13 @@ QString Soak::SaveAndOpen() {
     const auto bytes = WriteSequenceFile(Model());
     f.prompts.AnswerFile(path_);
     if (QFile::exists(path_)) f.prompts.AnswerMessage(PromptAnswer::Yes);
-    f.view->SaveSequence();
+    f.files->SaveSequence();
     Expect(f.prompts.PendingAnswers() == 0 && f.prompts.unanswered.empty(), QStringLiteral("Save asked otherwise"));
     f.prompts.Clear();
 
     f.prompts.AnswerMessage(PromptAnswer::Yes);
     f.prompts.AnswerFile(path_);
-    f.view->OpenSequence();
+    f.files->OpenSequence();
     Expect(f.prompts.PendingAnswers() == 0 && f.prompts.unanswered.empty() && f.prompts.calls.size() == 2,
            QStringLiteral("Open asked otherwise: %1").arg(f.prompts.MessageTexts().join(QStringLiteral(" | "))));
     f.prompts.Clear();
@@ -452,6 +465,19 @@ void EditingSoakTest::randomActionsKeepFormModelAndFileInStep() {
             QFAIL(qPrintable(report));
         }
     }
+    // The whole walk undone is the empty start, and redone the end again,
+    // with the form showing each.
+    SequenceDocument& document = soak.f.document;
+    const Sequence final = document.sequence();
+    int undone = 0;
+    while (document.Undo()) ++undone;
+    QVERIFY2(SameContent(document.sequence(), Sequence{}), qPrintable(QStringLiteral("seed %1: undoing %2 steps did not give the start").arg(seed).arg(undone)));
+    QVERIFY2(soak.Check().isEmpty(), qPrintable(soak.Check()));
+    // Steps the walk itself left undone stay undone.
+    for (int i = 0; i < undone; ++i) QVERIFY(document.Redo());
+    QVERIFY2(SameContent(document.sequence(), final), qPrintable(QStringLiteral("seed %1: redoing every step did not give the end").arg(seed)));
+    QVERIFY2(soak.Check().isEmpty(), qPrintable(soak.Check()));
+
     // The walk must have reached the interesting places.
     QVERIFY2(inserts > steps / 10, "too few inserts");
     QVERIFY2(peak == MaxItems, qPrintable(QStringLiteral("the item limit was never reached (peak %1)").arg(peak)));

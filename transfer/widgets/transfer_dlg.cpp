@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "editor/widgets/fadewise_view.h"
+#include "editor/widgets/transfer_image.h"
 #include "editor/widgets/form_layout.h"
 #include "editor/widgets/ui_prompts.h"
 #include "transfer/adapter_search.h"

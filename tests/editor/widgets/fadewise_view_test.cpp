@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QStyleOptionSlider>
 #include <QtTest>
 
 #include <clocale>
@@ -76,11 +77,14 @@ private slots:
     void insertRefusesAtTheLimitAcrossChannelsAndAtZeroTime();
     void firstPositionThreeTimesShowsIndexZeroThrice();
     void clickTakesTheRowIntoTheControlsAndLaterChangesRewriteIt();
+    void everyKeyThatMovesTheSelectionTakesTheRowIntoTheControls();
     void outputButtonsStopAtTheEnds();
+    void oneDragOrOneTypedNumberIsOneUndoStep();
     void timeListsAndUpDownsKeepTheSameIndex();
     void dragMovesARowWithinItsList();
     void dragIsCancelledByEscapeOrAReleaseOutside();
     void contextMenuDeletesOrClearsOnlyWithASelectedRow();
+    void keysDeleteTheSelectedItemAndOpenTheContextMenu();
     void channelRadiosEnableOneListAndKeepSelections();
     void topRowEditsFollowTheirRules_data();
     void topRowEditsFollowTheirRules();
@@ -230,15 +234,17 @@ void FadewiseViewTest::clickTakesTheRowIntoTheControlsAndLaterChangesRewriteIt()
     QCOMPARE(Shown(f.list(0))[0], (QStringList{"0", "5.35", "60"}));
     QCOMPARE(Shown(f.list(0))[1], (QStringList{"1", "1.00", "90"}));
 
-    // A key moves the selection without taking the row into the controls; a
-    // scroll action that leaves the track bar where it is still writes its
-    // position into the row now selected.
+    // A key takes the row it selects into the controls, as a click does; a
+    // scroll action that leaves the track bar where it is writes that
+    // row's own value back, so nothing changes.
     f.list(0)->setFocus();
     QTest::keyClick(f.list(0), Qt::Key_Down);
     QCOMPARE(f.list(0)->ShownSelectedRow(), 1);
-    QCOMPARE(f.c().output->value(), 60);
+    QCOMPARE(f.c().output->value(), 90);
+    QCOMPARE(f.c().seconds->currentText(), QStringLiteral("01"));
+    QCOMPARE(f.c().milliseconds->currentText(), QStringLiteral("0"));
     f.c().output->triggerAction(QAbstractSlider::SliderMove);
-    QCOMPARE(Shown(f.list(0))[1], (QStringList{"1", "1.00", "60"}));
+    QCOMPARE(Shown(f.list(0))[1], (QStringList{"1", "1.00", "90"}));
     QCOMPARE(Shown(f.list(0))[0], (QStringList{"0", "5.35", "60"}));
 
     // A click on no row clears the selection; controls then change nothing.
@@ -247,7 +253,85 @@ void FadewiseViewTest::clickTakesTheRowIntoTheControlsAndLaterChangesRewriteIt()
     QCOMPARE(f.c().output->value(), 0);
     QCOMPARE(f.c().seconds->currentIndex(), 0);
     QTest::mouseClick(f.c().presets[4], Qt::LeftButton);
-    QCOMPARE(Column(f.list(0), 2), (QStringList{"60", "60"}));
+    QCOMPARE(Column(f.list(0), 2), (QStringList{"60", "90"}));
+}
+
+void FadewiseViewTest::everyKeyThatMovesTheSelectionTakesTheRowIntoTheControls() {
+    // From a 100 % row, Down to a 0 % row and "-": the row stays at 0 %,
+    // it does not become 99 %.
+    Form f;
+    const int outputs[] = {100, 0, 40, 70, 20};
+    for (int i = 0; i < 5; ++i) InsertVia(f, 1 + i, 10 * i, outputs[i]);
+    ClickRow(f.list(0), 0);
+    f.list(0)->setFocus();
+    QTest::keyClick(f.list(0), Qt::Key_Down);
+    QCOMPARE(f.c().output->value(), 0);
+    QTest::mouseClick(f.c().minus, Qt::LeftButton);
+    QCOMPARE(Column(f.list(0), 2), (QStringList{"100", "0", "40", "70", "20"}));
+
+    struct Case {
+        Qt::Key key;
+        int row;
+    };
+    for (const Case& c : {Case{Qt::Key_End, 4}, Case{Qt::Key_Home, 0}, Case{Qt::Key_PageDown, 4},
+                          Case{Qt::Key_PageUp, 0}, Case{Qt::Key_Down, 1}, Case{Qt::Key_Up, 0}}) {
+        f.list(0)->setFocus();
+        QTest::keyClick(f.list(0), c.key);
+        QCOMPARE(f.list(0)->ShownSelectedRow(), c.row);
+        QCOMPARE(f.c().output->value(), outputs[c.row]);
+        QCOMPARE(f.c().outputValue->text(), QString::number(outputs[c.row]));
+        QCOMPARE(f.c().seconds->currentIndex(), 1 + c.row);
+        QCOMPARE(f.c().millisecondsUpDown->Position(), 10 * c.row);
+    }
+    // The next change acts on the row the keys chose, from its own values:
+    // "+" at 100 % changes nothing, at 20 % it gives 21 %.
+    QTest::mouseClick(f.c().plus, Qt::LeftButton);
+    QCOMPARE(Column(f.list(0), 2), (QStringList{"100", "0", "40", "70", "20"}));
+    f.list(0)->setFocus();
+    QTest::keyClick(f.list(0), Qt::Key_End);
+    QTest::mouseClick(f.c().plus, Qt::LeftButton);
+    QCOMPARE(Column(f.list(0), 2), (QStringList{"100", "0", "40", "70", "21"}));
+}
+
+void FadewiseViewTest::oneDragOrOneTypedNumberIsOneUndoStep() {
+    Form f;
+    InsertVia(f, 1, 0, 10);
+    ClickRow(f.list(0), 0);
+    const int base = f.document.history().Count();
+
+    // A slider drag from 10 % to the far right: many positions, one step.
+    QSlider* slider = f.c().output;
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.minimum = 0;
+    option.maximum = 100;
+    option.sliderPosition = option.sliderValue = slider->value();
+    const QPoint handle =
+        slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+    QTest::mousePress(slider, Qt::LeftButton, {}, handle);
+    for (int x = handle.x(); x <= slider->width(); x += 3) QTest::mouseMove(slider, QPoint(x, handle.y()));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width(), handle.y()));
+    QCOMPARE(f.document.sequence().ReadRow(0, 0).output, 100);
+    QCOMPARE(f.document.history().Count(), base + 1);
+
+    // "250" typed into the closed milliseconds list: 20, 250, 250; one step.
+    f.c().milliseconds->setFocus();
+    QTest::keyClicks(f.c().milliseconds, QStringLiteral("250"));
+    QCOMPARE(f.document.sequence().ReadRow(0, 0).timeMs, 1250);
+    QCOMPARE(f.document.history().Count(), base + 2);
+
+    // Five clicks on "-": one step.
+    for (int i = 0; i < 5; ++i) QTest::mouseClick(f.c().minus, Qt::LeftButton);
+    QCOMPARE(f.document.history().Count(), base + 3);
+    f.document.Undo();
+    QCOMPARE(f.document.sequence().ReadRow(0, 0).output, 100);
+    QCOMPARE(f.c().output->value(), 100);
+    f.document.Undo();
+    QCOMPARE(f.document.sequence().ReadRow(0, 0).timeMs, 1000);
+    QCOMPARE(f.c().milliseconds->currentIndex(), 0);
+    f.document.Undo();
+    QCOMPARE(f.document.sequence().ReadRow(0, 0).output, 10);
+    QCOMPARE(f.c().output->value(), 10);
 }
 
 void FadewiseViewTest::outputButtonsStopAtTheEnds() {
@@ -388,6 +472,30 @@ void FadewiseViewTest::contextMenuDeletesOrClearsOnlyWithASelectedRow() {
     QCOMPARE(list->model()->rowCount(), 0);
     QCOMPARE(f.list(1)->model()->rowCount(), 1);
     QCOMPARE(f.c().totalTime->text(), QStringLiteral("00:00:05 .000"));
+}
+
+void FadewiseViewTest::keysDeleteTheSelectedItemAndOpenTheContextMenu() {
+    Form f;
+    InsertVia(f, 1, 0, 10);
+    InsertVia(f, 2, 0, 20);
+    ChannelListView* list = f.list(0);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Delete);  // no selected row: nothing
+    QCOMPARE(list->model()->rowCount(), 2);
+    QTest::keyClick(list, Qt::Key_End);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(Column(list, 2), QStringList{"10"});
+    QVERIFY(f.prompts.calls.empty());
+
+    // Shift+F10, and the menu key's keyboard context menu, open the menu.
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(f.c().contextMenu->isVisible());
+    f.c().contextMenu->hide();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), list->mapToGlobal(QPoint()));
+    QApplication::sendEvent(list, &menuKey);
+    QTRY_VERIFY(f.c().contextMenu->isVisible());
+    f.c().contextMenu->hide();
 }
 
 void FadewiseViewTest::channelRadiosEnableOneListAndKeepSelections() {

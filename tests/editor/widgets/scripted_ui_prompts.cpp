@@ -3,13 +3,21 @@
 namespace fadewise {
 
 PromptAnswer ScriptedUiPrompts::Message(QWidget*, const MessageRequest& request) {
-    Call call{Kind::Message, request, {}};
+    return NextMessage({Kind::Message, request, {}, std::nullopt});
+}
+
+PromptAnswer ScriptedUiPrompts::Question(QWidget*, const MessageRequest& request, PromptAnswer defaultAnswer) {
+    return NextMessage({Kind::Message, request, {}, defaultAnswer});
+}
+
+PromptAnswer ScriptedUiPrompts::NextMessage(const Call& call) {
     calls.push_back(call);
     if (messages_.empty()) {
         unanswered.push_back(call);
-        return request.buttons == PromptButtons::YesNo ? PromptAnswer::No
-               : request.buttons == PromptButtons::Ok  ? PromptAnswer::Ok
-                                                       : PromptAnswer::Cancel;
+        const PromptButtons buttons = call.message.buttons;
+        return buttons == PromptButtons::YesNo ? PromptAnswer::No
+               : buttons == PromptButtons::Ok  ? PromptAnswer::Ok
+                                               : PromptAnswer::Cancel;
     }
     const PromptAnswer answer = messages_.front();
     messages_.pop_front();
@@ -29,15 +37,15 @@ std::optional<QString> ScriptedUiPrompts::NextFile(const Call& call) {
 }
 
 std::optional<QString> ScriptedUiPrompts::OpenFileName(QWidget*, const FileDialogRequest& request) {
-    return NextFile({Kind::OpenFile, {}, request});
+    return NextFile({Kind::OpenFile, {}, request, std::nullopt});
 }
 
 std::optional<QString> ScriptedUiPrompts::SaveFileName(QWidget*, const FileDialogRequest& request) {
-    return NextFile({Kind::SaveFile, {}, request});
+    return NextFile({Kind::SaveFile, {}, request, std::nullopt});
 }
 
 std::optional<QColor> ScriptedUiPrompts::ChooseColor(QWidget*) {
-    Call call{Kind::Color, {}, {}};
+    Call call{Kind::Color, {}, {}, std::nullopt};
     calls.push_back(call);
     if (colors_.empty()) {
         unanswered.push_back(call);

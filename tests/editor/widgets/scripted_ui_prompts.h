@@ -26,6 +26,7 @@ public:
         Kind kind;
         MessageRequest message;   // Kind::Message
         FileDialogRequest file;   // OpenFile, SaveFile
+        std::optional<PromptAnswer> defaultAnswer = std::nullopt;  // Message asked through Question
     };
 
     void AnswerMessage(PromptAnswer answer) { messages_.push_back(answer); }
@@ -34,6 +35,7 @@ public:
     void AnswerColor(std::optional<QColor> color) { colors_.push_back(std::move(color)); }
 
     PromptAnswer Message(QWidget* parent, const MessageRequest& request) override;
+    PromptAnswer Question(QWidget* parent, const MessageRequest& request, PromptAnswer defaultAnswer) override;
     std::optional<QString> OpenFileName(QWidget* parent, const FileDialogRequest& request) override;
     std::optional<QString> SaveFileName(QWidget* parent, const FileDialogRequest& request) override;
     std::optional<QColor> ChooseColor(QWidget* parent) override;
@@ -56,6 +58,7 @@ private:
     };
     std::deque<FileAnswer> files_;
     std::optional<QString> NextFile(const Call& call);
+    PromptAnswer NextMessage(const Call& call);
     std::deque<std::optional<QColor>> colors_;
 };
 

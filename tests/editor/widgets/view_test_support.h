@@ -13,17 +13,28 @@
 
 #include "editor/widgets/channel_list_view.h"
 #include "editor/widgets/fadewise_view.h"
+#include "editor/widgets/file_commands.h"
 #include "tests/editor/widgets/scripted_ui_prompts.h"
 
 namespace fadewise::testing {
 
+// The form on a document of its own, with the file commands that the main
+// window would route to it.
 struct Form {
     ScriptedUiPrompts prompts;
+    SequenceDocument document;
     std::unique_ptr<CFadewiseView> view;
+    std::unique_ptr<FileCommands> files;
 
-    Form() : view(std::make_unique<CFadewiseView>(prompts)) {
+    Form()
+        : view(std::make_unique<CFadewiseView>(document, prompts)),
+          files(std::make_unique<FileCommands>(document, prompts, view.get())) {
         view->show();
         [[maybe_unused]] bool exposed = QTest::qWaitForWindowExposed(view.get());
+    }
+    ~Form() {
+        files.reset();
+        view.reset();
     }
     const CFadewiseView::Controls& c() const { return view->controls(); }
     ChannelListView* list(int ch) const { return c().lists[ch]; }

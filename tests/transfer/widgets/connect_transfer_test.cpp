@@ -52,13 +52,13 @@ struct Editor : Form {
     TransferLauncher launcher{view.get(), prompts, MakeSimulatedApi(backend, trace)};
 
     Editor() {
-        view->SetTransferRunner([this](const TransferImage& image) { launcher.Run(image); });
+        files->SetTransferRunner([this](const TransferImage& image) { launcher.Run(image); });
     }
     QList<LogLine> ConnectAndWrite() {
         QStringList adapters;
         QList<LogLine> log;
         WithModalDialog(
-            launcher.dialog(), [this] { view->ConnectToChip(); },
+            launcher.dialog(), [this] { files->ConnectToChip(); },
             [&] { WriteThroughDialog(launcher.dialog(), adapters, log); });
         return log;
     }

@@ -59,7 +59,7 @@ bool IsNoSequence(const ScriptedUiPrompts::Call& call) {
 
 }  // namespace
 
-class FadewiseViewFilesTest : public QObject {
+class FileCommandsTest : public QObject {
     Q_OBJECT
 private slots:
     void saveWritesTheFileAndOpenRestoresIt();
@@ -77,11 +77,11 @@ private:
     QString Path(const QString& name) const { return dir_.filePath(name); }
 };
 
-void FadewiseViewFilesTest::saveWritesTheFileAndOpenRestoresIt() {
+void FileCommandsTest::saveWritesTheFileAndOpenRestoresIt() {
     Form f;
     BuildWorkedExample(f);
     f.prompts.AnswerFile(Path(QStringLiteral("worked")));
-    f.view->SaveSequence();
+    f.files->SaveSequence();
     const auto& save = f.prompts.calls.back();
     QCOMPARE(save.kind, ScriptedUiPrompts::Kind::SaveFile);
     QCOMPARE(save.file.filterName, QStringLiteral("Sequence (*.seq) "));
@@ -91,7 +91,7 @@ void FadewiseViewFilesTest::saveWritesTheFileAndOpenRestoresIt() {
 
     f.prompts.AnswerMessage(PromptAnswer::Yes);
     f.prompts.AnswerFile(Path(QStringLiteral("worked.seq")));
-    f.view->OpenSequence();
+    f.files->OpenSequence();
     QVERIFY(f.prompts.unanswered.empty());
     QCOMPARE(f.view->editor().sequence(), saved);
     QCOMPARE(Shown(f.list(0)), (QList<QStringList>{{"0", "1.00", "100"}, {"1", "0.50", "0"}}));
@@ -101,12 +101,12 @@ void FadewiseViewFilesTest::saveWritesTheFileAndOpenRestoresIt() {
     QCOMPARE(f.c().totalTime->text(), QStringLiteral("00:00:02 .000"));
 }
 
-void FadewiseViewFilesTest::saveAppliesTheExtensionRuleAndAsksBeforeReplacing() {
+void FileCommandsTest::saveAppliesTheExtensionRuleAndAsksBeforeReplacing() {
     Form f;
     InsertVia(f, 1, 0, 10);
 
     f.prompts.AnswerFile(Path(QStringLiteral("other.txt")));
-    f.view->SaveSequence();
+    f.files->SaveSequence();
     QVERIFY(QFile::exists(Path(QStringLiteral("other.txt"))));
     QVERIFY(!QFile::exists(Path(QStringLiteral("other.txt.seq"))));
 
@@ -115,7 +115,7 @@ void FadewiseViewFilesTest::saveAppliesTheExtensionRuleAndAsksBeforeReplacing() 
     f.prompts.Clear();
     f.prompts.AnswerFile(Path(QStringLiteral("keep")));
     f.prompts.AnswerMessage(PromptAnswer::No);
-    f.view->SaveSequence();
+    f.files->SaveSequence();
     QCOMPARE(f.prompts.calls.size(), size_t{2});
     QCOMPARE(f.prompts.calls[1].message.buttons, PromptButtons::YesNo);
     QVERIFY(f.prompts.calls[1].message.text.contains(QStringLiteral("keep.seq")));
@@ -123,27 +123,27 @@ void FadewiseViewFilesTest::saveAppliesTheExtensionRuleAndAsksBeforeReplacing() 
 
     f.prompts.AnswerFile(Path(QStringLiteral("keep")));
     f.prompts.AnswerMessage(PromptAnswer::Yes);
-    f.view->SaveSequence();
+    f.files->SaveSequence();
     QVERIFY(ReadAll(Path(QStringLiteral("keep.seq"))).startsWith("#Sync=0000\r\n"));
 
     // Cancel writes nothing.
     const QStringList before = QDir(dir_.path()).entryList(QDir::Files);
     f.prompts.AnswerFile(std::nullopt);
-    f.view->SaveSequence();
+    f.files->SaveSequence();
     QVERIFY(f.prompts.unanswered.empty());
     QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), before);
 }
 
-void FadewiseViewFilesTest::saveRefusesEmptyTablesAndReportsWriteFailures() {
+void FileCommandsTest::saveRefusesEmptyTablesAndReportsWriteFailures() {
     Form f;
-    f.view->SaveSequence();
+    f.files->SaveSequence();
     QCOMPARE(f.prompts.calls.size(), size_t{1});
     QVERIFY(IsNoSequence(f.prompts.calls[0]));
 
     InsertVia(f, 1, 0, 10);
     f.prompts.Clear();
     f.prompts.AnswerFile(Path(QStringLiteral("missing-folder/x.seq")));
-    f.view->SaveSequence();
+    f.files->SaveSequence();
     QCOMPARE(f.prompts.calls.size(), size_t{2});
     QCOMPARE(f.prompts.calls[1].message.icon, PromptIcon::Error);
     QVERIFY(f.prompts.calls[1].message.text.contains(QStringLiteral("x.seq")));
@@ -155,37 +155,37 @@ void FadewiseViewFilesTest::saveRefusesEmptyTablesAndReportsWriteFailures() {
     QApplication::sendEvent(f.c().loops[2], &euro);
     QCOMPARE(f.view->editor().sequence().LoopText(2), std::string("\u20ac"));
     f.prompts.AnswerFile(Path(QStringLiteral("euro.seq")));
-    f.view->SaveSequence();
+    f.files->SaveSequence();
     QCOMPARE(f.prompts.calls.size(), size_t{2});
     QCOMPARE(f.prompts.calls[1].message.icon, PromptIcon::Error);
     QVERIFY(!QFile::exists(Path(QStringLiteral("euro.seq"))));
 }
 
-void FadewiseViewFilesTest::newAsksOnlyWhenItemsExistAndResetsLoopsAndBoxes() {
+void FileCommandsTest::newAsksOnlyWhenItemsExistAndResetsLoopsAndBoxes() {
     Form f;
     QTest::mouseClick(f.c().sync[2][1], Qt::LeftButton);
     f.c().loops[1]->setText(QString());
     QTest::keyClicks(f.c().loops[1], QStringLiteral("9"));
-    f.view->NewSequence();
+    f.files->NewSequence();
     QVERIFY(f.prompts.calls.empty());
     QVERIFY(!f.c().sync[2][1]->isChecked());
     QCOMPARE(f.c().loops[1]->text(), QStringLiteral("0"));
 
     InsertVia(f, 1, 0, 10);
     f.prompts.AnswerMessage(PromptAnswer::No);
-    f.view->NewSequence();
+    f.files->NewSequence();
     QVERIFY(IsConfirm(f.prompts.calls.back()));
     QCOMPARE(f.list(0)->model()->rowCount(), 1);
 
     f.prompts.AnswerMessage(PromptAnswer::Yes);
-    f.view->NewSequence();
+    f.files->NewSequence();
     QCOMPARE(f.list(0)->model()->rowCount(), 0);
     QCOMPARE(f.c().totalTime->text(), QStringLiteral("00:00:00 .000"));
     // The controls and the active channel stay as they were.
     QCOMPARE(f.c().seconds->currentText(), QStringLiteral("01"));
 }
 
-void FadewiseViewFilesTest::openAfterNoAddsTheFileOnTopOfTheRowsKept() {
+void FileCommandsTest::openAfterNoAddsTheFileOnTopOfTheRowsKept() {
     Form f;
     WriteAll(Path(QStringLiteral("merge.seq")), "#Sync=0010\n#Channel1=100;50:200;75\n#End");
     InsertVia(f, 3, 0, 30);
@@ -196,7 +196,7 @@ void FadewiseViewFilesTest::openAfterNoAddsTheFileOnTopOfTheRowsKept() {
 
     f.prompts.AnswerMessage(PromptAnswer::No);
     f.prompts.AnswerFile(Path(QStringLiteral("merge.seq")));
-    f.view->OpenSequence();
+    f.files->OpenSequence();
     QCOMPARE(Shown(f.list(0)),
              (QList<QStringList>{{"0", "0.10", "50"}, {"1", "0.20", "75"}, {"0", "3.00", "30"}}));
     // The kept row is still the selected one, now below the file's rows.
@@ -207,13 +207,13 @@ void FadewiseViewFilesTest::openAfterNoAddsTheFileOnTopOfTheRowsKept() {
     QCOMPARE(f.c().totalTime->text(), QStringLiteral("00:00:03 .300"));
 }
 
-void FadewiseViewFilesTest::openReportsRefusalsAndWarningsAndIgnoresUnreadableFiles() {
+void FileCommandsTest::openReportsRefusalsAndWarningsAndIgnoresUnreadableFiles() {
     Form f;
     QByteArray many = "#Channel1=";
     for (int i = 0; i < 82; ++i) many += (i ? ":" : "") + QByteArray("100;5");
     WriteAll(Path(QStringLiteral("many.seq")), many);
     f.prompts.AnswerFile(Path(QStringLiteral("many.seq")));
-    f.view->OpenSequence();
+    f.files->OpenSequence();
     QCOMPARE(f.prompts.calls.size(), size_t{2});
     QCOMPARE(f.prompts.calls[1].message.icon, PromptIcon::Warning);
     QVERIFY(f.prompts.calls[1].message.text.contains(QStringLiteral("82 items")));
@@ -222,7 +222,7 @@ void FadewiseViewFilesTest::openReportsRefusalsAndWarningsAndIgnoresUnreadableFi
     WriteAll(Path(QStringLiteral("odd.seq")), "#Sync=zz\n#Channel2=500;20\n");
     f.prompts.Clear();
     f.prompts.AnswerFile(Path(QStringLiteral("odd.seq")));
-    f.view->OpenSequence();
+    f.files->OpenSequence();
     QCOMPARE(f.list(1)->model()->rowCount(), 1);
     QCOMPARE(f.prompts.calls.size(), size_t{2});
     QCOMPARE(f.prompts.calls[1].message.icon, PromptIcon::Information);
@@ -233,23 +233,23 @@ void FadewiseViewFilesTest::openReportsRefusalsAndWarningsAndIgnoresUnreadableFi
     f.prompts.Clear();
     QString error;
     f.prompts.AnswerMessage(PromptAnswer::Yes);
-    QVERIFY(!f.view->OpenSequenceFile(Path(QStringLiteral("nope.seq")), &error));
+    QVERIFY(!f.files->OpenSequenceFile(Path(QStringLiteral("nope.seq")), &error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(f.prompts.calls.size(), size_t{1});
     QVERIFY(IsConfirm(f.prompts.calls[0]));
     QCOMPARE(f.view->editor().sequence().ItemCount(), 0);
 }
 
-void FadewiseViewFilesTest::exportWritesThePaddedImage() {
+void FileCommandsTest::exportWritesThePaddedImage() {
     Form f;
-    f.view->ExportImage();
+    f.files->ExportImage();
     QCOMPARE(f.prompts.calls.size(), size_t{1});
     QVERIFY(IsNoSequence(f.prompts.calls[0]));
 
     BuildWorkedExample(f);
     f.prompts.Clear();
     f.prompts.AnswerFile(Path(QStringLiteral("image")));
-    f.view->ExportImage();
+    f.files->ExportImage();
     QCOMPARE(f.prompts.calls[0].file.filterName, QStringLiteral("Sequence (*.xseq) "));
     QCOMPARE(f.prompts.calls[0].file.pattern, QStringLiteral("*.xseq"));
     const QByteArray bytes = ReadAll(Path(QStringLiteral("image.xseq")));
@@ -260,27 +260,27 @@ void FadewiseViewFilesTest::exportWritesThePaddedImage() {
     f.prompts.AnswerFile(Path(QStringLiteral("image")));
     f.prompts.AnswerMessage(PromptAnswer::No);
     WriteAll(Path(QStringLiteral("image.xseq")), "keep");
-    f.view->ExportImage();
+    f.files->ExportImage();
     QCOMPARE(ReadAll(Path(QStringLiteral("image.xseq"))), QByteArray("keep"));
 
     f.prompts.Clear();
     f.prompts.AnswerFile(Path(QStringLiteral("no-folder/image.xseq")));
-    f.view->ExportImage();
+    f.files->ExportImage();
     QCOMPARE(f.prompts.calls.size(), size_t{2});
     QCOMPARE(f.prompts.calls[1].message.icon, PromptIcon::Error);
 }
 
-void FadewiseViewFilesTest::exitAndTheCloseBoxAskBeforeDiscarding() {
+void FileCommandsTest::exitAndTheCloseBoxAskBeforeDiscarding() {
     {
         Form f;
-        f.view->ExitProgram();
+        f.files->ExitProgram();
         QVERIFY(f.prompts.calls.empty());
         QTRY_VERIFY(!f.view->isVisible());
     }
     Form f;
     InsertVia(f, 1, 0, 10);
     f.prompts.AnswerMessage(PromptAnswer::No);
-    f.view->ExitProgram();
+    f.files->ExitProgram();
     QTest::qWait(20);
     QVERIFY(f.view->isVisible());
     QCOMPARE(f.list(0)->model()->rowCount(), 1);
@@ -288,28 +288,28 @@ void FadewiseViewFilesTest::exitAndTheCloseBoxAskBeforeDiscarding() {
     // Asked once by Exit, not again by the close that follows.
     f.prompts.Clear();
     f.prompts.AnswerMessage(PromptAnswer::Yes);
-    QVERIFY(f.view->QueryClose());
+    QVERIFY(f.files->QueryClose());
     f.prompts.AnswerMessage(PromptAnswer::Yes);
-    f.view->ExitProgram();
-    QVERIFY(f.view->QueryClose());
+    f.files->ExitProgram();
+    QVERIFY(f.files->QueryClose());
     QCOMPARE(f.prompts.calls.size(), size_t{2});
     QVERIFY(IsConfirm(f.prompts.calls[1]));
 }
 
-void FadewiseViewFilesTest::connectHandsOverTheImageBuiltAnew() {
+void FileCommandsTest::connectHandsOverTheImageBuiltAnew() {
     Form f;
     std::vector<TransferImage> handed;
-    f.view->SetTransferRunner([&](const TransferImage& image) { handed.push_back(image); });
-    f.view->ConnectToChip();
+    f.files->SetTransferRunner([&](const TransferImage& image) { handed.push_back(image); });
+    f.files->ConnectToChip();
     QVERIFY(handed.empty());
     QCOMPARE(f.prompts.calls.size(), size_t{1});
     QVERIFY(IsNoSequence(f.prompts.calls[0]));
 
     BuildWorkedExample(f);
-    f.view->ConnectToChip();
+    f.files->ConnectToChip();
     ClickRow(f.list(0), 0);
     QTest::mouseClick(f.c().presets[2], Qt::LeftButton);
-    f.view->ConnectToChip();
+    f.files->ConnectToChip();
     QCOMPARE(handed.size(), size_t{2});
     QCOMPARE(handed[0].imageLength, 19);
     // The first item's level: 4095 at 100 %, 2047 after the change to 50 %.
@@ -320,5 +320,5 @@ void FadewiseViewFilesTest::connectHandsOverTheImageBuiltAnew() {
     QVERIFY(std::all_of(handed[1].imageBytes.begin() + 19, handed[1].imageBytes.end(), [](auto b) { return b == 0; }));
 }
 
-QTEST_MAIN(FadewiseViewFilesTest)
-#include "fadewise_view_files_test.moc"
+QTEST_MAIN(FileCommandsTest)
+#include "file_commands_test.moc"
