@@ -383,7 +383,7 @@ void CFadewiseView::paintEvent(QPaintEvent* event) {
     if (event->rect().intersects(graph)) {
         QPainter painter(this);
         painter.drawImage(graph.topLeft(),
-                          PaintGraph(editor_.sequence(), editor_.activeChannel(), display_, width()));
+                          PaintGraph(editor_.sequence(), editor_.activeChannel(), display_, width(), devicePixelRatioF()));
     }
     if (!painted_) {
         painted_ = true;

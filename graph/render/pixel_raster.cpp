@@ -1,0 +1,286 @@
+#include "graph/render/pixel_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace fadewise::raster {
+
+namespace {
+
+// x times a / 255 in each byte, rounded as QPainter's raster engine rounds.
+std::uint32_t ByteMul(std::uint32_t x, std::uint32_t a) {
+    std::uint32_t t = (x & 0xff00ffu) * a;
+    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    x = ((x >> 8) & 0xff00ffu) * a;
+    x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return x | t;
+}
+
+// The four bytes of a pixel in 16-bit lanes, so that one multiplication
+// scales them all.
+std::uint64_t Spread(std::uint32_t p) {
+    return (p & 0x00ff00ffu) | (static_cast<std::uint64_t>(p & 0xff00ff00u) << 24);
+}
+std::uint32_t Gather(std::uint64_t v) {
+    return static_cast<std::uint32_t>(v & 0x00ff00ffu) | static_cast<std::uint32_t>((v >> 24) & 0xff00ff00u);
+}
+
+// A colour blended source-over at a coverage of 0..255, prepared once per
+// shape. Every pixel of the graph's shapes goes through here. An opaque
+// colour (the curves, the markpoints) is mixed with the pixel in one pass;
+// a translucent one (the marker lines) is blended exactly as QPainter
+// blends a solid colour. Either way a fully covered pixel gets the colour
+// exactly as QPainter gives it.
+class Ink {
+public:
+    explicit Ink(std::uint32_t color) : color_(color), spread_(Spread(color)), opaque_(color >> 24 == 255) {}
+
+    void Blend(std::uint32_t& dst, std::uint32_t coverage) const {
+        if (coverage == 0) return;
+        if (opaque_) {
+            dst = coverage >= 255 ? color_ : Mix(dst, coverage);
+            return;
+        }
+        const std::uint32_t source = coverage < 255 ? ByteMul(color_, coverage) : color_;
+        dst = source + ByteMul(dst, 255 - (source >> 24));
+    }
+
+    // `count` pixels `step` apart, all at one coverage.
+    void BlendRun(std::uint32_t* p, std::ptrdiff_t step, int count, std::uint32_t coverage) const {
+        if (coverage == 0) return;
+        const std::uint32_t source = coverage < 255 ? ByteMul(color_, coverage) : color_;
+        const std::uint32_t keep = 255 - (source >> 24);
+        if (keep == 0) {
+            for (int k = 0; k < count; ++k, p += step) *p = source;
+            return;
+        }
+        for (int k = 0; k < count; ++k, p += step) *p = source + ByteMul(*p, keep);
+    }
+
+private:
+    std::uint32_t Mix(std::uint32_t dst, std::uint32_t coverage) const {
+        constexpr std::uint64_t kLanes = 0x00ff00ff00ff00ffull;
+        std::uint64_t t = spread_ * coverage + Spread(dst) * (255 - coverage);
+        t = ((t + ((t >> 8) & kLanes) + 0x0080008000800080ull) >> 8) & kLanes;
+        return Gather(t);
+    }
+
+    std::uint32_t color_;
+    std::uint64_t spread_;
+    bool opaque_;
+};
+
+// Coverage 0..1 to 0..255, rounded.
+std::uint32_t Coverage255(double c) { return static_cast<std::uint32_t>(c * 255.0 + 0.5); }
+
+// Lines are walked in fixed point, 256 steps to the pixel: the per-pixel
+// work is then a few integer operations. The geometry keeps coordinates
+// within a few million pixels, far inside 64 bits.
+using Fixed = std::int64_t;
+constexpr int kShift = 8;
+constexpr Fixed kOne = Fixed{1} << kShift;
+Fixed ToFixed(double v) { return std::llround(v * kOne); }
+int PixelOf(Fixed v) { return static_cast<int>(v >> kShift); }  // floor
+
+// 255 times an area given in 256ths squared, truncated as QPainter's line
+// rasteriser truncates: a half-covered pixel gets 127.
+std::uint32_t LineCoverage(Fixed area255) { return static_cast<std::uint32_t>(area255 >> (2 * kShift)); }
+
+// One step across the line: the pixels `step` apart from `first` whose
+// span [top, bottom) the line covers, to `along` 256ths of their length.
+inline void BlendBand(std::uint32_t* first, std::ptrdiff_t step, int limit, Fixed top, Fixed bottom, Fixed along,
+                      const Ink& ink) {
+    const int jFirst = std::max(0, PixelOf(top));
+    const int jLast = std::min(limit - 1, PixelOf(bottom - 1));
+    if (jFirst > jLast) return;
+    const Fixed scale = along * 255;
+    std::uint32_t* p = first + jFirst * step;
+    for (int j = jFirst; j <= jLast; ++j, p += step) {
+        const Fixed pixelTop = Fixed{j} << kShift;
+        const Fixed across = std::min(pixelTop + kOne, bottom) - std::max(pixelTop, top);
+        ink.Blend(*p, LineCoverage(scale * across));
+    }
+}
+
+// Walks the line one pixel at a time along its main direction ("major":
+// x for flat lines, y for steep ones). Each step covers the stretch of the
+// line within that pixel column (or row) and, across it, the band of the
+// given thickness around the line's centre at the middle of that stretch.
+// The flat ends are cut square to the main direction, so consecutive
+// segments of the same direction meet without a gap or an overlap.
+template <bool kSteep>
+void Sweep(const Canvas& c, double major0, double major1, double minor0, double slope, double thickness,
+           const Ink& ink) {
+    const int majorLimit = kSteep ? c.height : c.width;
+    const int minorLimit = kSteep ? c.width : c.height;
+    const std::ptrdiff_t majorStep = kSteep ? c.stride : 1;
+    const std::ptrdiff_t minorStep = kSteep ? 1 : c.stride;
+    const Fixed m0 = ToFixed(major0);
+    const Fixed m1 = ToFixed(major1);
+    const Fixed half = ToFixed(thickness / 2);
+    const int iFirst = std::max(0, PixelOf(m0));
+    const int iLast = std::min(majorLimit - 1, PixelOf(m1 - 1));
+    // The centre across the line is tracked with 16 more bits, so that the
+    // error summed over the longest line stays below a 256th of a pixel.
+    constexpr int kExtra = 16;
+    const auto centreAt = [&](Fixed major) {
+        return ToFixed((minor0 + slope * (static_cast<double>(major - m0) / kOne)) * (Fixed{1} << kExtra));
+    };
+    const Fixed increment = ToFixed(slope * (Fixed{1} << kExtra));
+    // The centre at the middle of each whole pixel step; a partly covered
+    // step (the ends) takes it at the middle of its covered part instead.
+    Fixed wholeStepCentre = centreAt((Fixed{iFirst} << kShift) + kOne / 2);
+    for (int i = iFirst; i <= iLast; ++i, wholeStepCentre += increment) {
+        const Fixed lo = std::max(Fixed{i} << kShift, m0);
+        const Fixed hi = std::min((Fixed{i} + 1) << kShift, m1);
+        if (hi <= lo) continue;
+        const Fixed mid = (hi - lo == kOne ? wholeStepCentre : centreAt((lo + hi) / 2)) >> kExtra;
+        BlendBand(c.pixels + i * majorStep, minorStep, minorLimit, mid - half, mid + half, hi - lo, ink);
+    }
+}
+
+// The pixels first..last that [lo, hi) touches, clipped to 0..limit-1.
+struct Span {
+    Fixed lo;
+    Fixed hi;
+    int first;
+    int last;
+    // 256ths of pixel i within [lo, hi).
+    Fixed Share(int i) const {
+        const Fixed start = Fixed{i} << kShift;
+        return std::min(start + kOne, hi) - std::max(start, lo);
+    }
+};
+Span Clip(double lo, double hi, int limit) {
+    Span s{ToFixed(lo), ToFixed(hi), 0, 0};
+    s.first = std::max(0, PixelOf(s.lo));
+    s.last = std::min(limit - 1, PixelOf(s.hi - 1));
+    return s;
+}
+
+// A rectangle along the axes: each pixel is covered to the product of its
+// column's and its row's share. Walked in runs along its longer side, where
+// all pixels but the ends are covered alike.
+void FillAligned(const Canvas& c, const Span& cols, const Span& rows, const Ink& ink) {
+    if (cols.first > cols.last || rows.first > rows.last) return;
+    const bool tall = rows.last - rows.first > cols.last - cols.first;
+    const Span& across = tall ? cols : rows;
+    const Span& along = tall ? rows : cols;
+    const std::ptrdiff_t acrossStep = tall ? 1 : c.stride;
+    const std::ptrdiff_t alongStep = tall ? c.stride : 1;
+    const int length = along.last - along.first + 1;
+    for (int i = across.first; i <= across.last; ++i) {
+        const Fixed scale = across.Share(i) * 255;
+        const auto cov = [scale](Fixed share) { return LineCoverage(scale * share); };
+        std::uint32_t* p = c.pixels + i * acrossStep + along.first * alongStep;
+        ink.Blend(*p, cov(along.Share(along.first)));
+        if (length == 1) continue;
+        ink.BlendRun(p + alongStep, alongStep, length - 2, cov(kOne));
+        ink.Blend(p[(length - 1) * alongStep], cov(along.Share(along.last)));
+    }
+}
+
+// Share of the pixel [x, x + 1) x [y, y + 1) inside the circle of radius r
+// around (cx, cy): exact down the pixel, summed over kColumns thin columns
+// across it.
+double DiscShare(double x, double y, double cx, double cy, double r) {
+    constexpr int kColumns = 8;
+    if (!(r > 0)) return 0;
+    double share = 0;
+    for (int k = 0; k < kColumns; ++k) {
+        const double dx = x + (k + 0.5) / kColumns - cx;
+        if (std::abs(dx) >= r) continue;
+        const double half = std::sqrt(r * r - dx * dx);
+        share += std::clamp(std::min(y + 1, cy + half) - std::max(y, cy - half), 0.0, 1.0);
+    }
+    return share / kColumns;
+}
+
+constexpr double kDotPlaces = 8;
+
+}  // namespace
+
+void FillSegment(const Canvas& canvas, PointF a, PointF b, double width, std::uint32_t color) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    if ((dx == 0 && dy == 0) || !(width > 0) || !std::isfinite(dx) || !std::isfinite(dy)) return;
+    const double half = width / 2;
+    if (dx == 0) {
+        FillAligned(canvas, Clip(a.x - half, a.x + half, canvas.width),
+                    Clip(std::min(a.y, b.y), std::max(a.y, b.y), canvas.height), Ink(color));
+        return;
+    }
+    if (dy == 0) {
+        FillAligned(canvas, Clip(std::min(a.x, b.x), std::max(a.x, b.x), canvas.width),
+                    Clip(a.y - half, a.y + half, canvas.height), Ink(color));
+        return;
+    }
+    const bool steep = std::abs(dy) > std::abs(dx);
+    if (steep ? dy < 0 : dx < 0) std::swap(a, b);
+    const double major = steep ? std::abs(dy) : std::abs(dx);
+    // Measured across the main direction a slanted band is wider than the
+    // line; thin lines keep one pixel's worth, as QPainter draws them.
+    const double thickness = width <= 1 ? width : width * std::hypot(dx, dy) / major;
+    if (steep)
+        Sweep<true>(canvas, a.y, b.y, a.x, (b.x - a.x) / major, thickness, Ink(color));
+    else
+        Sweep<false>(canvas, a.x, b.x, a.y, (b.y - a.y) / major, thickness, Ink(color));
+}
+
+const DotPainter::Stamp& DotPainter::Find(double radius, double outlineWidth, double offsetX, double offsetY) {
+    for (const Stamp& s : stamps_)
+        if (s.radius == radius && s.outlineWidth == outlineWidth && s.offsetX == offsetX && s.offsetY == offsetY)
+            return s;
+    Stamp s{radius, outlineWidth, offsetX, offsetY, 0, {}, {}};
+    const double outer = radius + outlineWidth / 2;
+    const double inner = radius - outlineWidth / 2;
+    s.reach = static_cast<int>(std::ceil(outer)) + 1;
+    const int side = 2 * s.reach + 1;
+    s.fill.resize(static_cast<size_t>(side * side));
+    s.outline.resize(s.fill.size());
+    // The centre's pixel is the stamp's middle one.
+    const double cx = s.reach + offsetX;
+    const double cy = s.reach + offsetY;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const auto i = static_cast<size_t>(y * side + x);
+            s.fill[i] = static_cast<std::uint8_t>(Coverage255(DiscShare(x, y, cx, cy, radius)));
+            const double ring = DiscShare(x, y, cx, cy, outer) - DiscShare(x, y, cx, cy, inner);
+            s.outline[i] = static_cast<std::uint8_t>(Coverage255(std::clamp(ring, 0.0, 1.0)));
+        }
+    stamps_.push_back(std::move(s));
+    return stamps_.back();
+}
+
+void DotPainter::Draw(const Canvas& canvas, PointF centre, double radius, double outlineWidth, std::uint32_t fill,
+                      std::uint32_t outline) {
+    if (!(radius > 0) || !std::isfinite(centre.x) || !std::isfinite(centre.y)) return;
+    // Centres beyond the canvas by more than the dot's size draw nothing.
+    const double margin = radius + outlineWidth + 2;
+    if (centre.x < -margin || centre.y < -margin || centre.x > canvas.width + margin ||
+        centre.y > canvas.height + margin)
+        return;
+    // The centre is taken to an eighth of a pixel, which no eye sees, so
+    // that a fractional device pixel ratio needs few kinds of stamp.
+    const double qx = std::round(centre.x * kDotPlaces) / kDotPlaces;
+    const double qy = std::round(centre.y * kDotPlaces) / kDotPlaces;
+    const double px = std::floor(qx);
+    const double py = std::floor(qy);
+    const Stamp& s = Find(radius, outlineWidth, qx - px, qy - py);
+    const int side = 2 * s.reach + 1;
+    const int left = static_cast<int>(px) - s.reach;
+    const int top = static_cast<int>(py) - s.reach;
+    const Ink fillInk(fill);
+    const Ink outlineInk(outline);
+    for (int y = std::max(0, -top); y < side && top + y < canvas.height; ++y) {
+        std::uint32_t* row = canvas.pixels + static_cast<std::ptrdiff_t>(top + y) * canvas.stride;
+        for (int x = std::max(0, -left); x < side && left + x < canvas.width; ++x) {
+            const auto i = static_cast<size_t>(y * side + x);
+            fillInk.Blend(row[left + x], s.fill[i]);
+            outlineInk.Blend(row[left + x], s.outline[i]);
+        }
+    }
+}
+
+}  // namespace fadewise::raster
