@@ -37,11 +37,11 @@ public:
     explicit Ink(std::uint32_t color) : color_(color), spread_(Spread(color)), opaque_(color >> 24 == 255) {}
 
     void Blend(std::uint32_t& dst, std::uint32_t coverage) const {
-        if (coverage == 0) return;
         if (opaque_) {
-            dst = coverage >= 255 ? color_ : Mix(dst, coverage);
+            dst = Mix(dst, coverage);
             return;
         }
+        if (coverage == 0) return;
         const std::uint32_t source = coverage < 255 ? ByteMul(color_, coverage) : color_;
         dst = source + ByteMul(dst, 255 - (source >> 24));
     }
@@ -59,11 +59,12 @@ public:
     }
 
 private:
+    // Coverage 0..255 taken as 0..256 of 256, so that the division is a
+    // shift; 0 and 255 still give the pixel and the colour exactly.
     std::uint32_t Mix(std::uint32_t dst, std::uint32_t coverage) const {
         constexpr std::uint64_t kLanes = 0x00ff00ff00ff00ffull;
-        std::uint64_t t = spread_ * coverage + Spread(dst) * (255 - coverage);
-        t = ((t + ((t >> 8) & kLanes) + 0x0080008000800080ull) >> 8) & kLanes;
-        return Gather(t);
+        const std::uint32_t a = coverage + (coverage >> 7);
+        return Gather(((spread_ * a + Spread(dst) * (256 - a)) >> 8) & kLanes);
     }
 
     std::uint32_t color_;
@@ -89,18 +90,24 @@ std::uint32_t LineCoverage(Fixed area255) { return static_cast<std::uint32_t>(ar
 
 // One step across the line: the pixels `step` apart from `first` whose
 // span [top, bottom) the line covers, to `along` 256ths of their length.
+// Only the first and the last of them are partly covered across the line.
 inline void BlendBand(std::uint32_t* first, std::ptrdiff_t step, int limit, Fixed top, Fixed bottom, Fixed along,
                       const Ink& ink) {
-    const int jFirst = std::max(0, PixelOf(top));
-    const int jLast = std::min(limit - 1, PixelOf(bottom - 1));
-    if (jFirst > jLast) return;
+    const int head = PixelOf(top);
+    const int tail = PixelOf(bottom - 1);
     const Fixed scale = along * 255;
-    std::uint32_t* p = first + jFirst * step;
-    for (int j = jFirst; j <= jLast; ++j, p += step) {
-        const Fixed pixelTop = Fixed{j} << kShift;
-        const Fixed across = std::min(pixelTop + kOne, bottom) - std::max(pixelTop, top);
-        ink.Blend(*p, LineCoverage(scale * across));
+    if (head == tail) {
+        if (head >= 0 && head < limit) ink.Blend(first[head * step], LineCoverage(scale * (bottom - top)));
+        return;
     }
+    if (head >= 0 && head < limit)
+        ink.Blend(first[head * step], LineCoverage(scale * ((Fixed{head} << kShift) + kOne - top)));
+    const int bodyFirst = std::max(0, head + 1);
+    const int bodyLast = std::min(limit - 1, tail - 1);
+    if (bodyFirst <= bodyLast)
+        ink.BlendRun(first + bodyFirst * step, step, bodyLast - bodyFirst + 1, LineCoverage(scale * kOne));
+    if (tail >= 0 && tail < limit)
+        ink.Blend(first[tail * step], LineCoverage(scale * (bottom - (Fixed{tail} << kShift))));
 }
 
 // Walks the line one pixel at a time along its main direction ("major":
@@ -232,10 +239,12 @@ const DotPainter::Stamp& DotPainter::Find(double radius, double outlineWidth, do
     for (const Stamp& s : stamps_)
         if (s.radius == radius && s.outlineWidth == outlineWidth && s.offsetX == offsetX && s.offsetY == offsetY)
             return s;
-    Stamp s{radius, outlineWidth, offsetX, offsetY, 0, {}, {}};
+    Stamp s{radius, outlineWidth, offsetX, offsetY, 0, {}, {}, {}};
     const double outer = radius + outlineWidth / 2;
     const double inner = radius - outlineWidth / 2;
-    s.reach = static_cast<int>(std::ceil(outer)) + 1;
+    // With the centre within its pixel, the ring ends within this many
+    // pixels of it.
+    s.reach = static_cast<int>(std::ceil(outer));
     const int side = 2 * s.reach + 1;
     s.fill.resize(static_cast<size_t>(side * side));
     s.outline.resize(s.fill.size());
@@ -244,11 +253,27 @@ const DotPainter::Stamp& DotPainter::Find(double radius, double outlineWidth, do
     const double cy = s.reach + offsetY;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
+            // Pixels wholly outside the ring, or wholly inside its hole, need
+            // no areas worked out.
+            const double nearX = std::clamp(cx, double(x), x + 1.0) - cx;
+            const double nearY = std::clamp(cy, double(y), y + 1.0) - cy;
+            const double farX = std::max(std::abs(x - cx), std::abs(x + 1 - cx));
+            const double farY = std::max(std::abs(y - cy), std::abs(y + 1 - cy));
+            const double near2 = nearX * nearX + nearY * nearY;
+            const double far2 = farX * farX + farY * farY;
             const auto i = static_cast<size_t>(y * side + x);
+            if (near2 >= outer * outer) continue;
+            if (inner > 0 && far2 <= inner * inner) {
+                s.fill[i] = 255;
+                continue;
+            }
             s.fill[i] = static_cast<std::uint8_t>(Coverage255(DiscShare(x, y, cx, cy, radius)));
             const double ring = DiscShare(x, y, cx, cy, outer) - DiscShare(x, y, cx, cy, inner);
             s.outline[i] = static_cast<std::uint8_t>(Coverage255(std::clamp(ring, 0.0, 1.0)));
         }
+    // Where it touches nothing, a dot need not be drawn.
+    for (size_t i = 0; i < s.fill.size(); ++i)
+        if (s.fill[i] != 0 || s.outline[i] != 0) s.touched.push_back(static_cast<int>(i));
     stamps_.push_back(std::move(s));
     return stamps_.back();
 }
@@ -273,13 +298,15 @@ void DotPainter::Draw(const Canvas& canvas, PointF centre, double radius, double
     const int top = static_cast<int>(py) - s.reach;
     const Ink fillInk(fill);
     const Ink outlineInk(outline);
-    for (int y = std::max(0, -top); y < side && top + y < canvas.height; ++y) {
-        std::uint32_t* row = canvas.pixels + static_cast<std::ptrdiff_t>(top + y) * canvas.stride;
-        for (int x = std::max(0, -left); x < side && left + x < canvas.width; ++x) {
-            const auto i = static_cast<size_t>(y * side + x);
-            fillInk.Blend(row[left + x], s.fill[i]);
-            outlineInk.Blend(row[left + x], s.outline[i]);
-        }
+    const bool inside = left >= 0 && top >= 0 && left + side <= canvas.width && top + side <= canvas.height;
+    for (const int i : s.touched) {
+        const int x = left + i % side;
+        const int y = top + i / side;
+        if (!inside && (x < 0 || y < 0 || x >= canvas.width || y >= canvas.height)) continue;
+        std::uint32_t& pixel = canvas.pixels[static_cast<std::ptrdiff_t>(y) * canvas.stride + x];
+        const auto u = static_cast<size_t>(i);
+        fillInk.Blend(pixel, s.fill[u]);
+        outlineInk.Blend(pixel, s.outline[u]);
     }
 }
 

@@ -63,6 +63,7 @@ private:
         int reach;       // pixels from the centre's pixel to the stamp's edge
         std::vector<std::uint8_t> fill;     // (2 reach + 1)^2 coverages
         std::vector<std::uint8_t> outline;
+        std::vector<int> touched;  // indices of the pixels either covers
     };
     const Stamp& Find(double radius, double outlineWidth, double offsetX, double offsetY);
     std::vector<Stamp> stamps_;
