@@ -17,15 +17,6 @@ std::uint32_t ByteMul(std::uint32_t x, std::uint32_t a) {
     return x | t;
 }
 
-// The four bytes of a pixel in 16-bit lanes, so that one multiplication
-// scales them all.
-std::uint64_t Spread(std::uint32_t p) {
-    return (p & 0x00ff00ffu) | (static_cast<std::uint64_t>(p & 0xff00ff00u) << 24);
-}
-std::uint32_t Gather(std::uint64_t v) {
-    return static_cast<std::uint32_t>(v & 0x00ff00ffu) | static_cast<std::uint32_t>((v >> 24) & 0xff00ff00u);
-}
-
 // A colour blended source-over at a coverage of 0..255, prepared once per
 // shape. Every pixel of the graph's shapes goes through here. An opaque
 // colour (the curves, the markpoints) is mixed with the pixel in one pass;
@@ -34,7 +25,9 @@ std::uint32_t Gather(std::uint64_t v) {
 // exactly as QPainter gives it.
 class Ink {
 public:
-    explicit Ink(std::uint32_t color) : color_(color), spread_(Spread(color)), opaque_(color >> 24 == 255) {}
+    explicit Ink(std::uint32_t color)
+        : color_(color), redBlue_(color & 0xff00ffu), alphaGreen_((color >> 8) & 0xff00ffu),
+          opaque_(color >> 24 == 255) {}
 
     void Blend(std::uint32_t& dst, std::uint32_t coverage) const {
         if (opaque_) {
@@ -62,13 +55,16 @@ private:
     // Coverage 0..255 taken as 0..256 of 256, so that the division is a
     // shift; 0 and 255 still give the pixel and the colour exactly.
     std::uint32_t Mix(std::uint32_t dst, std::uint32_t coverage) const {
-        constexpr std::uint64_t kLanes = 0x00ff00ff00ff00ffull;
         const std::uint32_t a = coverage + (coverage >> 7);
-        return Gather(((spread_ * a + Spread(dst) * (256 - a)) >> 8) & kLanes);
+        const std::uint32_t b = 256 - a;
+        const std::uint32_t redBlue = ((redBlue_ * a + (dst & 0xff00ffu) * b) >> 8) & 0xff00ffu;
+        const std::uint32_t alphaGreen = (alphaGreen_ * a + ((dst >> 8) & 0xff00ffu) * b) & 0xff00ff00u;
+        return redBlue | alphaGreen;
     }
 
     std::uint32_t color_;
-    std::uint64_t spread_;
+    std::uint32_t redBlue_;     // the colour's bytes two by two, ready to
+    std::uint32_t alphaGreen_;  // be scaled with one multiplication each
     bool opaque_;
 };
 
@@ -96,18 +92,20 @@ inline void BlendBand(std::uint32_t* first, std::ptrdiff_t step, int limit, Fixe
     const int head = PixelOf(top);
     const int tail = PixelOf(bottom - 1);
     const Fixed scale = along * 255;
-    if (head == tail) {
-        if (head >= 0 && head < limit) ink.Blend(first[head * step], LineCoverage(scale * (bottom - top)));
+    const std::uint32_t headCov =
+        LineCoverage(scale * (head == tail ? bottom - top : (Fixed{head} << kShift) + kOne - top));
+    const std::uint32_t bodyCov = LineCoverage(scale * kOne);
+    const std::uint32_t tailCov = LineCoverage(scale * (bottom - (Fixed{tail} << kShift)));
+    if (head >= 0 && tail < limit) {  // the band lies within the canvas: most steps
+        std::uint32_t* p = first + head * step;
+        ink.Blend(*p, headCov);
+        if (head == tail) return;
+        for (int j = head + 1; j < tail; ++j) ink.Blend(*(p += step), bodyCov);
+        ink.Blend(*(p + step), tailCov);
         return;
     }
-    if (head >= 0 && head < limit)
-        ink.Blend(first[head * step], LineCoverage(scale * ((Fixed{head} << kShift) + kOne - top)));
-    const int bodyFirst = std::max(0, head + 1);
-    const int bodyLast = std::min(limit - 1, tail - 1);
-    if (bodyFirst <= bodyLast)
-        ink.BlendRun(first + bodyFirst * step, step, bodyLast - bodyFirst + 1, LineCoverage(scale * kOne));
-    if (tail >= 0 && tail < limit)
-        ink.Blend(first[tail * step], LineCoverage(scale * (bottom - (Fixed{tail} << kShift))));
+    for (int j = std::max(0, head); j <= std::min(limit - 1, tail); ++j)
+        ink.Blend(first[j * step], j == head ? headCov : j == tail ? tailCov : bodyCov);
 }
 
 // Walks the line one pixel at a time along its main direction ("major":

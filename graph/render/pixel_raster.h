@@ -3,12 +3,12 @@
 // markpoints). QPainter sets up a path, a rasteriser and a span blender for
 // every one of them, which costs far more than the few pixels each touches.
 //
-// The coverage is an approximation of the exact area that QPainter uses: a
-// line's coverage is its overlap with each pixel measured across the line's
-// main direction, a disc's is taken from the distance of the pixel centre.
-// Both give lines and dots of the same width and colour; single pixels along
-// slanted edges and at line ends differ by some shades. Fully covered
-// pixels get the colour with exactly QPainter's blend.
+// A line's coverage approximates the exact area that QPainter uses: its
+// overlap with each pixel is measured across the line's main direction,
+// and its flat ends are cut square to that direction. A dot's coverage is
+// its area within each pixel. Lines and dots get the width and colour
+// QPainter gives them; single pixels along slanted edges and at line ends
+// differ by some shades. Fully covered pixels get exactly QPainter's colour.
 //
 // All coordinates are device pixels, origin at the top-left corner of the
 // image; (0.5, 0.5) is the centre of the first pixel. Everything outside the
