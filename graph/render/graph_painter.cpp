@@ -2,10 +2,12 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QRawFont>
 #include <QString>
 
 #include <algorithm>
@@ -54,6 +56,10 @@ void DrawMarkerLines(QPainter& painter, const ChannelGeometry& channel) {
     for (int x : channel.markerX) painter.drawLine(QLineF(x, 0, x, kZeroPercentY));
 }
 
+// The labels are made of twelve characters; they are laid out here from
+// the glyphs and advances of the font, once per paint, and drawn as one run
+// of glyphs. Drawing the eleven texts one by one would shape each of them
+// anew, which costs more than everything else of the graph but the curves.
 void DrawLabels(QPainter& painter) {
     QFont font(QStringLiteral("Arial"));
     // Where Arial is missing, the generic sans-serif family stands in.
@@ -61,11 +67,34 @@ void DrawLabels(QPainter& painter) {
     font.setPointSize(7);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    // Each label's top edge at LabelTop: its baseline one ascent lower. The
-    // point form of drawText skips the layout the rectangle form runs.
+    const auto text = [](int k) { return QStringLiteral("%1 %").arg(10 * k); };
+    // Each label's top edge at LabelTop: its baseline one ascent lower.
     const qreal ascent = QFontMetricsF(font).ascent();
-    for (int k = 0; k < kLabelCount; ++k)
-        painter.drawText(QPointF(kLabelX, LabelTop(k) + ascent), QStringLiteral("%1 %").arg(10 * k));
+    const QString characters = QStringLiteral("0123456789 %");
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(characters);
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    if (!raw.isValid() || glyphs.size() != characters.size() || advances.size() != glyphs.size() ||
+        glyphs.contains(0u)) {
+        for (int k = 0; k < kLabelCount; ++k) painter.drawText(QPointF(kLabelX, LabelTop(k) + ascent), text(k));
+        return;
+    }
+    QList<quint32> runGlyphs;
+    QList<QPointF> positions;
+    for (int k = 0; k < kLabelCount; ++k) {
+        QPointF at(kLabelX, LabelTop(k) + ascent);
+        for (const QChar c : text(k)) {
+            const auto i = characters.indexOf(c);
+            runGlyphs.append(glyphs[i]);
+            positions.append(at);
+            at += advances[i];
+        }
+    }
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(runGlyphs);
+    run.setPositions(positions);
+    painter.drawGlyphRun(QPointF(0, 0), run);
 }
 
 }  // namespace
