@@ -1,5 +1,6 @@
-// Paints the graph with QPainter. Used by the editor view and by
-// `fadewise-cli render`; both get the same pixels.
+// Paints the graph into an image: the channels with an own rasteriser
+// (graph/render/pixel_raster.h), everything else with QPainter. Used by the
+// editor view and by `fadewise-cli render`; both get the same pixels.
 //
 // Shapes need only Qt Gui; the labels need a QGuiApplication to exist
 // (the caller creates it; the painter never does). Every painter, pen,

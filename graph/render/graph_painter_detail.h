@@ -1,5 +1,5 @@
 // How PaintGraph paints, for the tests and the benchmark that hold the fast
-// way to the same pixels as the plain one. Not for other callers.
+// way to the look of the plain one. Not for other callers.
 #pragma once
 
 #include <QImage>
