@@ -77,7 +77,11 @@ std::uint32_t Coverage255(double c) { return static_cast<std::uint32_t>(c * 255.
 using Fixed = std::int64_t;
 constexpr int kShift = 8;
 constexpr Fixed kOne = Fixed{1} << kShift;
-Fixed ToFixed(double v) { return std::llround(v * kOne); }
+// Rounded half away from zero, without a call into the maths library.
+Fixed ToFixed(double v) {
+    const double scaled = v * kOne;
+    return static_cast<Fixed>(scaled >= 0 ? scaled + 0.5 : scaled - 0.5);
+}
 int PixelOf(Fixed v) { return static_cast<int>(v >> kShift); }  // floor
 
 // 255 times an area given in 256ths squared, truncated as QPainter's line
