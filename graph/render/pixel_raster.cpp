@@ -208,6 +208,22 @@ double DiscShare(double x, double y, double cx, double cy, double r) {
 
 constexpr double kDotPlaces = 8;
 
+// An opaque fill at one coverage and an opaque outline at another over it,
+// mixed with the pixel in one pass: the same as mixing them one after the
+// other, as Ink does with coverages taken as 256ths.
+std::uint32_t MixFilledOutlined(std::uint32_t dst, std::uint32_t fill, std::uint32_t fillCoverage,
+                                std::uint32_t outline, std::uint32_t outlineCoverage) {
+    const std::uint32_t f = fillCoverage + (fillCoverage >> 7);
+    const std::uint32_t o = outlineCoverage + (outlineCoverage >> 7);
+    const std::uint32_t wf = (f * (256 - o)) >> 8;
+    const std::uint32_t wd = 256 - o - wf;
+    constexpr std::uint32_t kPair = 0xff00ffu;
+    const std::uint32_t redBlue = (((fill & kPair) * wf + (outline & kPair) * o + (dst & kPair) * wd) >> 8) & kPair;
+    const std::uint32_t alphaGreen =
+        (((fill >> 8) & kPair) * wf + ((outline >> 8) & kPair) * o + ((dst >> 8) & kPair) * wd) & ~kPair;
+    return redBlue | alphaGreen;
+}
+
 }  // namespace
 
 void FillSegment(const Canvas& canvas, PointF a, PointF b, double width, std::uint32_t color) {
@@ -241,41 +257,34 @@ const DotPainter::Stamp& DotPainter::Find(double radius, double outlineWidth, do
     for (const Stamp& s : stamps_)
         if (s.radius == radius && s.outlineWidth == outlineWidth && s.offsetX == offsetX && s.offsetY == offsetY)
             return s;
-    Stamp s{radius, outlineWidth, offsetX, offsetY, 0, {}, {}, {}};
+    Stamp s{radius, outlineWidth, offsetX, offsetY, 0, {}};
     const double outer = radius + outlineWidth / 2;
     const double inner = radius - outlineWidth / 2;
     // With the centre within its pixel, the ring ends within this many
     // pixels of it.
     s.reach = static_cast<int>(std::ceil(outer));
     const int side = 2 * s.reach + 1;
-    s.fill.resize(static_cast<size_t>(side * side));
-    s.outline.resize(s.fill.size());
     // The centre's pixel is the stamp's middle one.
     const double cx = s.reach + offsetX;
     const double cy = s.reach + offsetY;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
-            // Pixels wholly outside the ring, or wholly inside its hole, need
-            // no areas worked out.
+            // Pixels wholly outside the ring are left out; those wholly
+            // inside its hole need no areas worked out.
             const double nearX = std::clamp(cx, double(x), x + 1.0) - cx;
             const double nearY = std::clamp(cy, double(y), y + 1.0) - cy;
             const double farX = std::max(std::abs(x - cx), std::abs(x + 1 - cx));
             const double farY = std::max(std::abs(y - cy), std::abs(y + 1 - cy));
-            const double near2 = nearX * nearX + nearY * nearY;
-            const double far2 = farX * farX + farY * farY;
-            const auto i = static_cast<size_t>(y * side + x);
-            if (near2 >= outer * outer) continue;
-            if (inner > 0 && far2 <= inner * inner) {
-                s.fill[i] = 255;
+            if (nearX * nearX + nearY * nearY >= outer * outer) continue;
+            if (inner > 0 && farX * farX + farY * farY <= inner * inner) {
+                s.touched.push_back({x, y, 255, 0});
                 continue;
             }
-            s.fill[i] = static_cast<std::uint8_t>(Coverage255(DiscShare(x, y, cx, cy, radius)));
             const double ring = DiscShare(x, y, cx, cy, outer) - DiscShare(x, y, cx, cy, inner);
-            s.outline[i] = static_cast<std::uint8_t>(Coverage255(std::clamp(ring, 0.0, 1.0)));
+            const auto fill = static_cast<std::uint8_t>(Coverage255(DiscShare(x, y, cx, cy, radius)));
+            const auto outline = static_cast<std::uint8_t>(Coverage255(std::clamp(ring, 0.0, 1.0)));
+            if (fill != 0 || outline != 0) s.touched.push_back({x, y, fill, outline});
         }
-    // Where it touches nothing, a dot need not be drawn.
-    for (size_t i = 0; i < s.fill.size(); ++i)
-        if (s.fill[i] != 0 || s.outline[i] != 0) s.touched.push_back(static_cast<int>(i));
     stamps_.push_back(std::move(s));
     return stamps_.back();
 }
@@ -295,20 +304,24 @@ void DotPainter::Draw(const Canvas& canvas, PointF centre, double radius, double
     const double px = std::floor(qx);
     const double py = std::floor(qy);
     const Stamp& s = Find(radius, outlineWidth, qx - px, qy - py);
-    const int side = 2 * s.reach + 1;
+    const int side = 2 * s.reach + 1;  // the stamp's width and height
     const int left = static_cast<int>(px) - s.reach;
     const int top = static_cast<int>(py) - s.reach;
     const Ink fillInk(fill);
     const Ink outlineInk(outline);
+    const bool opaque = fill >> 24 == 255 && outline >> 24 == 255;
     const bool inside = left >= 0 && top >= 0 && left + side <= canvas.width && top + side <= canvas.height;
-    for (const int i : s.touched) {
-        const int x = left + i % side;
-        const int y = top + i / side;
+    for (const Stamp::Touch& t : s.touched) {
+        const int x = left + t.x;
+        const int y = top + t.y;
         if (!inside && (x < 0 || y < 0 || x >= canvas.width || y >= canvas.height)) continue;
         std::uint32_t& pixel = canvas.pixels[static_cast<std::ptrdiff_t>(y) * canvas.stride + x];
-        const auto u = static_cast<size_t>(i);
-        fillInk.Blend(pixel, s.fill[u]);
-        outlineInk.Blend(pixel, s.outline[u]);
+        if (opaque) {
+            pixel = MixFilledOutlined(pixel, fill, t.fill, outline, t.outline);
+            continue;
+        }
+        fillInk.Blend(pixel, t.fill);
+        outlineInk.Blend(pixel, t.outline);
     }
 }
 

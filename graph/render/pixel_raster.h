@@ -61,9 +61,13 @@ private:
         double offsetX;  // the centre's place within its pixel, 0..1
         double offsetY;
         int reach;       // pixels from the centre's pixel to the stamp's edge
-        std::vector<std::uint8_t> fill;     // (2 reach + 1)^2 coverages
-        std::vector<std::uint8_t> outline;
-        std::vector<int> touched;  // indices of the pixels either covers
+        struct Touch {
+            int x;  // from the stamp's top-left corner
+            int y;
+            std::uint8_t fill;     // coverages 0..255
+            std::uint8_t outline;
+        };
+        std::vector<Touch> touched;  // the pixels fill or outline cover
     };
     const Stamp& Find(double radius, double outlineWidth, double offsetX, double offsetY);
     std::vector<Stamp> stamps_;
