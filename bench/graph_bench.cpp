@@ -1,6 +1,7 @@
 // Painting the graph at its busiest: 81 items, marker lines of every
 // channel and markpoints on, against only filling an image of the same
-// size (the floor no paint can beat).
+// size (the floor no paint can beat). Arguments: client width, device
+// pixel ratio.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -43,35 +44,39 @@ void BM_PaintGraph(benchmark::State& state) {
     const Sequence s = BusySequence();
     const DisplaySettings d = BusySettings();
     const int cw = static_cast<int>(state.range(0));
+    const auto ratio = static_cast<qreal>(state.range(1));
     for (auto _ : state) {
-        QImage image = PaintGraph(s, 0, d, cw);
+        QImage image = PaintGraph(s, 0, d, cw, ratio);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
 
-// The way without the shortcuts: the whole client-wide image, every
-// ellipse drawn, then the shown part cut out.
+// Every shape stroked and filled by QPainter into the whole client-wide
+// image, then the shown part cut out.
 void BM_PaintGraphPlain(benchmark::State& state) {
     const Sequence s = BusySequence();
     const DisplaySettings d = BusySettings();
     const int cw = static_cast<int>(state.range(0));
+    const auto ratio = static_cast<qreal>(state.range(1));
     for (auto _ : state) {
-        QImage image = detail::PaintGraphWith(ComputeGraphGeometry(s, 0, d, cw), {false});
+        QImage image = detail::PaintGraphWith(ComputeGraphGeometry(s, 0, d, cw), {false}, ratio);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
 
 void BM_FillOnly(benchmark::State& state) {
     const int cw = static_cast<int>(state.range(0));
+    const auto ratio = static_cast<int>(state.range(1));
     for (auto _ : state) {
-        QImage image(cw - kGraphHiddenRight, kGraphHeight, QImage::Format_RGB32);
+        QImage image((cw - kGraphHiddenRight) * ratio, kGraphHeight * ratio, QImage::Format_RGB32);
         image.fill(Qt::white);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
 
 void Widths(benchmark::internal::Benchmark* b) {
-    b->Arg(900)->Arg(1920)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+    b->Args({900, 1})->Args({1920, 1})->Args({1920, 2});
+    b->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace

@@ -427,7 +427,8 @@ void CFadewiseView::paintEvent(QPaintEvent* event) {
     if (event->rect().intersects(graph)) {
         QPainter painter(this);
         painter.drawImage(graph.topLeft(),
-                          PaintGraph(document_.sequence(), document_.activeChannel(), display_, width()));
+                          PaintGraph(document_.sequence(), document_.activeChannel(), display_, width(),
+                                     devicePixelRatioF()));
     }
     if (!painted_) {
         painted_ = true;

@@ -2,17 +2,20 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QRawFont>
 #include <QString>
 
 #include <algorithm>
-#include <utility>
-#include <vector>
+#include <cmath>
+#include <cstdint>
 
 #include "graph/render/graph_painter_detail.h"
+#include "graph/render/pixel_raster.h"
 
 // Coordinates of the geometry name pixel centres: a 1-pixel line at y = 240
 // covers exactly row 240. QPainter puts integer coordinates on pixel
@@ -47,134 +50,16 @@ void DrawEllipseOutline(QPainter& painter, const QRectF& box) {
     painter.fillPath(ring, Qt::black);
 }
 
-// The fast way copies small images ("stamps") drawn once per paint instead
-// of drawing the same shape at many places. A stamp holds exactly what the
-// shape's drawing would blend onto the image (colour times coverage, on a
-// transparent ground), and copying it blends with the same arithmetic, so
-// the pixels are those of the plain way. A shape whose parts overlap (fill
-// and outline) gets one stamp per part, copied in drawing order, because
-// merging them first would round differently.
-//
-// Qt's raster engine hands blends of more than 96 spans to worker threads;
-// for thin shapes that costs far more than the blend. Stamps are therefore
-// drawn in bands of at most 81 rows.
-constexpr int kStampBandRows = 81;
-
-template <typename Draw>
-QImage MakeStamp(int width, int height, Draw draw) {
-    QImage stamp(width, height, QImage::Format_ARGB32_Premultiplied);
-    stamp.fill(Qt::transparent);
-    QPainter p(&stamp);
-    p.setRenderHint(QPainter::Antialiasing);
-    for (int top = 0; top < height; top += kStampBandRows) {
-        p.resetTransform();
-        p.setClipRect(QRect(0, top, width, std::min(kStampBandRows, height - top)));
-        p.translate(kHalf, kHalf);
-        draw(p);
-    }
-    return stamp;
-}
-
-// A vertical line on pixel centres touches its own column only, and with
-// flat ends rows 0 to 240 only: that stamp needs no margin.
-QImage MarkerLineStamp(const QColor& color) {
-    return MakeStamp(1, kZeroPercentY + 1, [&](QPainter& p) {
-        p.setPen(LinePen(color, 1));
-        p.drawLine(QLineF(0, 0, 0, kZeroPercentY));
-    });
-}
-
-// Ellipse stamps carry a one-pixel transparent margin around the box, where
-// the outer half of the outline falls.
-QImage EllipseFillStamp(QSize box, const QColor& fill) {
-    return MakeStamp(box.width() + 3, box.height() + 3,
-                     [&](QPainter& p) { DrawEllipseFill(p, QRectF(1, 1, box.width(), box.height()), fill); });
-}
-
-QImage EllipseOutlineStamp(QSize box) {
-    return MakeStamp(box.width() + 3, box.height() + 3,
-                     [&](QPainter& p) { DrawEllipseOutline(p, QRectF(1, 1, box.width(), box.height())); });
-}
-
-// The stamps of one paint. The black outlines serve every channel; the
-// fills and marker lines are the channel's own. Dropped when the paint ends.
-class PaintStamps {
-public:
-    const QImage& Outline(QSize box) { return Find(outlines_, box, [&] { return EllipseOutlineStamp(box); }); }
-    const QImage& Fill(QSize box, const QColor& color) {
-        // At most two sizes per channel: the 4 x 4 and the selected row's.
-        if (fillColor_ != color) {
-            fills_.clear();
-            fillColor_ = color;
-        }
-        return Find(fills_, box, [&] { return EllipseFillStamp(box, color); });
-    }
-
-private:
-    using Stamps = std::vector<std::pair<QSize, QImage>>;
-    template <typename Make>
-    static const QImage& Find(Stamps& stamps, QSize box, Make make) {
-        for (const auto& [size, image] : stamps)
-            if (size == box) return image;
-        stamps.emplace_back(box, make());
-        return stamps.back().second;
-    }
-    Stamps outlines_;
-    Stamps fills_;
-    QColor fillColor_;
-};
-
-void DrawMarkpointsStamped(QPainter& painter, const ChannelGeometry& channel, PaintStamps& stamps) {
-    if (channel.markpoints.empty()) return;
-    const QColor fill = ToColor(channel.color);
-    const QTransform saved = painter.transform();
-    painter.resetTransform();
-    for (const GraphBox& b : channel.markpoints) {
-        const QSize box(b.width, b.height);
-        const QPoint at(b.x - 1, b.y - 1);
-        painter.drawImage(at, stamps.Fill(box, fill));
-        painter.drawImage(at, stamps.Outline(box));
-    }
-    painter.setTransform(saved);
-}
-
-void DrawMarkpointsDirect(QPainter& painter, const ChannelGeometry& channel) {
-    const QColor fill = ToColor(channel.color);
-    for (const GraphBox& b : channel.markpoints) {
-        const QRectF box(b.x, b.y, b.width, b.height);
-        DrawEllipseFill(painter, box, fill);
-        DrawEllipseOutline(painter, box);
-    }
-}
-
-void DrawMarkerLinesStamped(QPainter& painter, const ChannelGeometry& channel) {
-    if (channel.markerX.empty()) return;
-    const QImage stamp = MarkerLineStamp(ToColor(channel.color, kMarkerAlpha));
-    const QTransform saved = painter.transform();
-    painter.resetTransform();
-    for (int x : channel.markerX) painter.drawImage(QPoint(x, 0), stamp);
-    painter.setTransform(saved);
-}
-
-void DrawMarkerLinesDirect(QPainter& painter, const ChannelGeometry& channel) {
+void DrawMarkerLines(QPainter& painter, const ChannelGeometry& channel) {
     if (channel.markerX.empty()) return;
     painter.setPen(LinePen(ToColor(channel.color, kMarkerAlpha), 1));
     for (int x : channel.markerX) painter.drawLine(QLineF(x, 0, x, kZeroPercentY));
 }
 
-// `stamps` null: every shape is stroked and filled.
-void DrawChannelWith(QPainter& painter, const ChannelGeometry& channel, PaintStamps* stamps) {
-    if (stamps)
-        DrawMarkerLinesStamped(painter, channel);
-    else
-        DrawMarkerLinesDirect(painter, channel);
-    DrawCurve(painter, channel);
-    if (stamps)
-        DrawMarkpointsStamped(painter, channel, *stamps);
-    else
-        DrawMarkpointsDirect(painter, channel);
-}
-
+// The labels are made of twelve characters; they are laid out here from
+// the glyphs and advances of the font, once per paint, and drawn as one run
+// of glyphs. Drawing the eleven texts one by one would shape each of them
+// anew, which costs more than everything else of the graph but the curves.
 void DrawLabels(QPainter& painter) {
     QFont font(QStringLiteral("Arial"));
     // Where Arial is missing, the generic sans-serif family stands in.
@@ -182,11 +67,34 @@ void DrawLabels(QPainter& painter) {
     font.setPointSize(7);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    // Each label's top edge at LabelTop: its baseline one ascent lower. The
-    // point form of drawText skips the layout the rectangle form runs.
+    const auto text = [](int k) { return QStringLiteral("%1 %").arg(10 * k); };
+    // Each label's top edge at LabelTop: its baseline one ascent lower.
     const qreal ascent = QFontMetricsF(font).ascent();
-    for (int k = 0; k < kLabelCount; ++k)
-        painter.drawText(QPointF(kLabelX, LabelTop(k) + ascent), QStringLiteral("%1 %").arg(10 * k));
+    const QString characters = QStringLiteral("0123456789 %");
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(characters);
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    if (!raw.isValid() || glyphs.size() != characters.size() || advances.size() != glyphs.size() ||
+        glyphs.contains(0u)) {
+        for (int k = 0; k < kLabelCount; ++k) painter.drawText(QPointF(kLabelX, LabelTop(k) + ascent), text(k));
+        return;
+    }
+    QList<quint32> runGlyphs;
+    QList<QPointF> positions;
+    for (int k = 0; k < kLabelCount; ++k) {
+        QPointF at(kLabelX, LabelTop(k) + ascent);
+        for (const QChar c : text(k)) {
+            const auto i = characters.indexOf(c);
+            runGlyphs.append(glyphs[i]);
+            positions.append(at);
+            at += advances[i];
+        }
+    }
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(runGlyphs);
+    run.setPositions(positions);
+    painter.drawGlyphRun(QPointF(0, 0), run);
 }
 
 }  // namespace
@@ -202,13 +110,18 @@ void DrawCurve(QPainter& painter, const ChannelGeometry& channel) {
 }
 
 void DrawMarkpoints(QPainter& painter, const ChannelGeometry& channel) {
-    PaintStamps stamps;
-    DrawMarkpointsStamped(painter, channel, stamps);
+    const QColor fill = ToColor(channel.color);
+    for (const GraphBox& b : channel.markpoints) {
+        const QRectF box(b.x, b.y, b.width, b.height);
+        DrawEllipseFill(painter, box, fill);
+        DrawEllipseOutline(painter, box);
+    }
 }
 
 void DrawChannel(QPainter& painter, const ChannelGeometry& channel) {
-    PaintStamps stamps;
-    DrawChannelWith(painter, channel, &stamps);
+    DrawMarkerLines(painter, channel);
+    DrawCurve(painter, channel);
+    DrawMarkpoints(painter, channel);
 }
 
 namespace detail {
@@ -274,40 +187,96 @@ void DrawOutputStrip(QPainter& p) {
     DrawPixelOutline(p, 0, 0, kStripWidth, kGraphHeight - 1);
 }
 
-}  // namespace
+// Device pixels for a logical length: partly covered ones count.
+int DeviceLength(int logical, qreal ratio) { return static_cast<int>(std::ceil(logical * ratio - 1e-9)); }
 
-QImage PaintGraphWith(const GraphGeometry& g, PaintStrategy strategy) {
-    const int width = g.shownWidth;
-    // The whole client-wide image, as the shapes reaching past the shown
-    // part are rasterised a shade differently when clipped at its edge.
-    auto* image = new QImage(std::max(width, g.clientWidth), kGraphHeight, QImage::Format_RGB32);
+// The curves, marker lines and markpoints of every channel, drawn by our
+// own rasteriser in device pixels, in the order the plain way draws them.
+void RasterChannels(const raster::Canvas& canvas, const GraphGeometry& g, qreal ratio) {
+    // A geometry coordinate names a pixel centre.
+    const auto at = [ratio](double x, double y) { return raster::PointF{(x + kHalf) * ratio, (y + kHalf) * ratio}; };
+    const std::uint32_t black = qRgb(0, 0, 0);
+    raster::DotPainter dots;
+    for (const ChannelGeometry& ch : g.channels) {
+        const std::uint32_t marker = qPremultiply(ToColor(ch.color, kMarkerAlpha).rgba());
+        for (int x : ch.markerX) raster::FillSegment(canvas, at(x, 0), at(x, kZeroPercentY), ratio, marker);
+        const std::uint32_t color = ToColor(ch.color).rgba();
+        raster::PointF previous = at(kTimeZeroX, kZeroPercentY);
+        for (const GraphPoint& p : ch.points) {
+            const raster::PointF next = at(p.x, p.y);
+            raster::FillSegment(canvas, previous, next, ch.penWidth * ratio, color);
+            previous = next;
+        }
+        // Markpoint boxes are square.
+        for (const GraphBox& b : ch.markpoints)
+            dots.Draw(canvas, at(b.x + b.width / 2.0, b.y + b.height / 2.0), b.width * ratio / 2, ratio, color, black);
+    }
+}
+
+QImage PaintFast(const GraphGeometry& g, qreal ratio) {
+    QImage image(DeviceLength(g.shownWidth, ratio), DeviceLength(kGraphHeight, ratio), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(ToColor(g.backgroundColor));
+    // The raster engine writes every shape into the pixels before its call
+    // returns, so ours can be drawn in between.
+    const raster::Canvas canvas{reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.height(),
+                                static_cast<int>(image.bytesPerLine() / 4)};
     {
-        QPainter p(image);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        DrawFrameAndGrid(p, g, true);
+        RasterChannels(canvas, g, ratio);
+        DrawOutputStrip(p);
+        DrawLabels(p);
+    }
+    return image;
+}
+
+// Every shape stroked and filled by QPainter, into the whole client-wide
+// image, of which the shown columns are cut out: the reference the fast way
+// is held to.
+QImage PaintPlain(const GraphGeometry& g, qreal ratio) {
+    const int width = g.shownWidth;
+    QImage image(DeviceLength(std::max(width, g.clientWidth), ratio), DeviceLength(kGraphHeight, ratio),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    {
+        QPainter p(&image);
         p.fillRect(QRect(0, 0, width, kGraphHeight), ToColor(g.backgroundColor));
         p.setRenderHint(QPainter::Antialiasing);
-        DrawFrameAndGrid(p, g, strategy.fastShapes);
+        DrawFrameAndGrid(p, g, false);
         p.translate(kHalf, kHalf);
-        PaintStamps stamps;
-        for (const ChannelGeometry& channel : g.channels)
-            DrawChannelWith(p, channel, strategy.fastShapes ? &stamps : nullptr);
+        for (const ChannelGeometry& channel : g.channels) DrawChannel(p, channel);
         p.resetTransform();
         DrawOutputStrip(p);
         DrawLabels(p);
     }
-    // The shown columns without a copy: the returned image reads the wide
-    // one's rows and deletes it when the last copy goes.
-    const QImage* wide = image;
-    return QImage(
-        wide->constBits(), width, kGraphHeight, wide->bytesPerLine(), wide->format(),
-        [](void* owned) { delete static_cast<QImage*>(owned); }, image);
+    return image.copy(0, 0, DeviceLength(width, ratio), image.height());
+}
+
+}  // namespace
+
+qreal UsableRatio(qreal requested, int shownWidth) {
+    if (!std::isfinite(requested)) return 1;
+    const qreal ratio = std::clamp<qreal>(requested, 1, kMaxDevicePixelRatio);
+    // No screen is wider than kMaxClientWidth device pixels either.
+    return std::max<qreal>(1, std::min<qreal>(ratio, qreal(kMaxClientWidth) / std::max(1, shownWidth)));
+}
+
+QImage PaintGraphWith(const GraphGeometry& g, PaintStrategy strategy, qreal devicePixelRatio) {
+    const qreal ratio = UsableRatio(devicePixelRatio, g.shownWidth);
+    return strategy.fastShapes ? PaintFast(g, ratio) : PaintPlain(g, ratio);
 }
 
 }  // namespace detail
 
-QImage PaintGraph(const GraphGeometry& geometry) { return detail::PaintGraphWith(geometry, {}); }
+QImage PaintGraph(const GraphGeometry& geometry, qreal devicePixelRatio) {
+    return detail::PaintGraphWith(geometry, {}, devicePixelRatio);
+}
 
-QImage PaintGraph(const Sequence& sequence, int activeChannel, const DisplaySettings& settings, int clientWidth) {
-    return PaintGraph(ComputeGraphGeometry(sequence, activeChannel, settings, clientWidth));
+QImage PaintGraph(const Sequence& sequence, int activeChannel, const DisplaySettings& settings, int clientWidth,
+                  qreal devicePixelRatio) {
+    return PaintGraph(ComputeGraphGeometry(sequence, activeChannel, settings, clientWidth), devicePixelRatio);
 }
 
 }  // namespace fadewise

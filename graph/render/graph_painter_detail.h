@@ -1,5 +1,5 @@
 // How PaintGraph paints, for the tests and the benchmark that hold the fast
-// way to the same pixels as the plain one. Not for other callers.
+// way to the look of the plain one. Not for other callers.
 #pragma once
 
 #include <QImage>
@@ -9,13 +9,16 @@
 namespace fadewise::detail {
 
 struct PaintStrategy {
-    // Fill rectangles for the grid, and draw each markpoint and marker line
-    // once per colour and size into a small image copied to every item
-    // (true); or stroke and fill every shape where it stands (false). The
-    // frames are filled rectangles either way.
+    // Draw the curves, marker lines and markpoints with our own rasteriser
+    // straight into the pixels, and the grid as filled rectangles (true);
+    // or stroke and fill every shape with QPainter (false). The two agree
+    // up to shades at slanted edges and line ends.
     bool fastShapes = true;
 };
 
-QImage PaintGraphWith(const GraphGeometry& geometry, PaintStrategy strategy);
+QImage PaintGraphWith(const GraphGeometry& geometry, PaintStrategy strategy, qreal devicePixelRatio = 1);
+
+// The ratio PaintGraph paints at for a requested one.
+qreal UsableRatio(qreal requested, int shownWidth);
 
 }  // namespace fadewise::detail

@@ -6,8 +6,12 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QPen>
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -42,27 +46,6 @@ std::string Hex(QRgb c) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "#%02x%02x%02x", qRed(c), qGreen(c), qBlue(c));
     return buf;
-}
-
-// "" when the images are equal, else where and how much they differ.
-std::string Difference(const QImage& actual, const QImage& expected) {
-    if (actual.size() != expected.size()) return "sizes differ";
-    int differing = 0;
-    int largest = 0;
-    QPoint first;
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x) {
-            const QRgb a = actual.pixel(x, y);
-            const QRgb b = expected.pixel(x, y);
-            if (a == b) continue;
-            if (differing++ == 0) first = QPoint(x, y);
-            largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                std::abs(qBlue(a) - qBlue(b))});
-        }
-    if (differing == 0) return "";
-    return std::to_string(differing) + " pixels differ by up to " + std::to_string(largest) + ", first (" +
-           std::to_string(first.x()) + ", " + std::to_string(first.y()) + "): " + Hex(actual.pixel(first)) +
-           " instead of " + Hex(expected.pixel(first));
 }
 
 // Channel 1 rises to 100 %, holds it, falls: points (296, 30), (562, 30),
@@ -162,10 +145,92 @@ TEST(GraphPainter, LabelsAreDrawnInARealFont) {
     for (int y = 20; y < 30; ++y) EXPECT_EQ(image.pixel(300, y), qRgb(255, 255, 255));
 }
 
-// The painter takes shortcuts (rectangle fills, stamps); they must not
-// change a single pixel against stroking and filling every shape in a
-// client-wide image.
-TEST(GraphPainter, ShortcutsGiveThePixelsOfThePlainWay) {
+// The painter draws the channels with its own rasteriser; QPainter
+// stroking and filling every shape is the reference. Their anti-aliasing
+// differs by shades at slanted edges and line ends, so the two are held to
+// agree in two ways that a real fault breaks:
+// - away from the curves and markpoints every pixel is the same (grid,
+//   frame, strip, labels, marker lines, background);
+// - around them, the mean signed difference over any square of three
+//   logical pixels stays small. Shades moved between neighbouring pixels of
+//   a line cancel there; a line moved by a pixel, missing or in another
+//   colour shows as a third of the contrast or more.
+constexpr int kWindowTolerance = 40;
+
+// Where the two ways may differ at all: as far around the curves and the
+// markpoints as a line's anti-aliasing and its ends reach.
+QImage ShapeSurroundings(const GraphGeometry& g, QSize size, int ratio) {
+    QImage mask(size, QImage::Format_Grayscale8);
+    mask.fill(0);
+    QPainter p(&mask);
+    p.scale(ratio, ratio);
+    p.translate(0.5, 0.5);
+    p.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::SquareCap));
+    for (const ChannelGeometry& ch : g.channels) {
+        QPointF previous(kTimeZeroX, kZeroPercentY);
+        for (const GraphPoint& pt : ch.points) {
+            p.drawLine(previous, QPointF(pt.x, pt.y));
+            previous = QPointF(pt.x, pt.y);
+        }
+        for (const GraphBox& b : ch.markpoints)
+            p.fillRect(QRectF(b.x - 2, b.y - 2, b.width + 4, b.height + 4), Qt::white);
+    }
+    return mask;
+}
+
+// The largest mean signed difference of one colour channel over a square of
+// `n` x `n` pixels, and where that square lies.
+std::pair<int, QPoint> WorstWindow(const QImage& actual, const QImage& expected, int n) {
+    const int w = actual.width();
+    const int h = actual.height();
+    n = std::min({n, w, h});
+    std::vector<int> sums(static_cast<size_t>((w + 1) * (h + 1)), 0);  // summed-area table
+    const auto at = [&sums, w](int x, int y) -> int& { return sums[static_cast<size_t>(y * (w + 1) + x)]; };
+    std::pair<int, QPoint> worst{0, QPoint()};
+    for (int shift : {16, 8, 0}) {  // red, green, blue
+        for (int y = 0; y < h; ++y) {
+            const auto* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
+            const auto* b = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const int diff = static_cast<int>((a[x] >> shift) & 0xff) - static_cast<int>((b[x] >> shift) & 0xff);
+                at(x + 1, y + 1) = diff + at(x, y + 1) + at(x + 1, y) - at(x, y);
+            }
+        }
+        for (int y = 0; y + n <= h; ++y)
+            for (int x = 0; x + n <= w; ++x) {
+                const int sum = at(x + n, y + n) - at(x, y + n) - at(x + n, y) + at(x, y);
+                const int mean = std::abs(sum) / (n * n);
+                if (mean > worst.first) worst = {mean, QPoint(x, y)};
+            }
+    }
+    return worst;
+}
+
+// "" when `fast` agrees with `plain` as above, else how it strays. `g` is
+// the geometry `fast` was painted from.
+std::string Strays(const QImage& fast, const QImage& plain, const GraphGeometry& g, int ratio) {
+    if (fast.size() != plain.size()) return "sizes differ";
+    char text[128];
+    const QImage mask = ShapeSurroundings(g, fast.size(), ratio);
+    const int width = fast.width();
+    for (int y = 0; y < fast.height(); ++y) {
+        const uchar* m = mask.constScanLine(y);
+        const auto* a = reinterpret_cast<const QRgb*>(fast.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(plain.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            if (m[x] == 0 && a[x] != b[x]) {
+                std::snprintf(text, sizeof text, "away from the curves, (%d, %d) is %s instead of %s", x, y,
+                              Hex(a[x]).c_str(), Hex(b[x]).c_str());
+                return text;
+            }
+    }
+    const auto [mean, where] = WorstWindow(fast, plain, 3 * ratio);
+    if (mean <= kWindowTolerance) return "";
+    std::snprintf(text, sizeof text, "the square at (%d, %d) differs by %d on average", where.x(), where.y(), mean);
+    return text;
+}
+
+std::vector<std::pair<std::string, Sequence>> PaintCases() {
     std::mt19937 random(7);
     auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     std::vector<std::pair<std::string, Sequence>> cases;
@@ -186,23 +251,117 @@ TEST(GraphPainter, ShortcutsGiveThePixelsOfThePlainWay) {
         cases.emplace_back("random " + std::to_string(n), std::move(s));
     }
     cases.emplace_back("negative times", Make({Items{{-3000, 50}, {5000, 100}, {-1000, 20}}, {}, {}, {}}));
+    return cases;
+}
 
+DisplaySettings Everything() {
     DisplaySettings all;
     all.markerLines = {true, true, true, true};
     all.showMarkpoints = true;
     all.backgroundColor = MakeRgb(250, 240, 200);
     all.channelColor[2] = MakeRgb(30, 60, 90);
-    for (const auto& [name, sequence] : cases) {
-        for (int cw : {41, 42, 55, 61, 62, 100, 880, 1920}) {
-            for (const DisplaySettings& settings : {DisplaySettings{}, all}) {
-                const GraphGeometry g = ComputeGraphGeometry(sequence, cw % 4, settings, cw);
-                const QImage fast = detail::PaintGraphWith(g, {true});
-                const QImage plain = detail::PaintGraphWith(g, {false});
-                ASSERT_EQ(fast.size(), plain.size());
-                EXPECT_EQ(Difference(fast, plain), "") << name << ", client width " << cw;
-            }
+    return all;
+}
+
+TEST(GraphPainter, FastWayLooksLikeThePlainWay) {
+    for (const auto& [name, sequence] : PaintCases())
+        for (int cw : {41, 42, 55, 61, 62, 100, 880, 1920})
+            for (const DisplaySettings& settings : {DisplaySettings{}, Everything()})
+                for (int ratio : {1, 2}) {
+                    if (ratio == 2 && cw == 1920) continue;  // no more to see than at 880, and slow
+                    const GraphGeometry g = ComputeGraphGeometry(sequence, cw % 4, settings, cw);
+                    EXPECT_EQ(Strays(detail::PaintGraphWith(g, {true}, ratio),
+                                     detail::PaintGraphWith(g, {false}, ratio), g, ratio),
+                              "")
+                        << name << ", client width " << cw << ", ratio " << ratio;
+                }
+}
+
+// The comparison above still sees a fault: the plain way painting a
+// slightly wrong geometry strays from the fast way painting the right one.
+TEST(GraphPainter, FastWayComparisonCatchesWrongPlacesColoursAndMissingShapes) {
+    const GraphGeometry right = ComputeGraphGeometry(PaintCases()[2].second, 0, Everything(), 880);  // 81 items
+    using Fault = void (*)(GraphGeometry&);
+    const std::vector<std::pair<std::string, Fault>> faults = {
+        {"curve a pixel lower", [](GraphGeometry& g) { for (auto& p : g.channels[1].points) ++p.y; }},
+        {"curve a pixel to the right", [](GraphGeometry& g) { for (auto& p : g.channels[2].points) ++p.x; }},
+        {"last segment missing", [](GraphGeometry& g) { g.channels[0].points.pop_back(); }},
+        {"wide pen on another channel",
+         [](GraphGeometry& g) {
+             g.channels[0].penWidth = 1;
+             g.channels[3].penWidth = 2;
+         }},
+        {"colours of two channels swapped",
+         [](GraphGeometry& g) { std::swap(g.channels[0].color, g.channels[2].color); }},
+        {"red and blue swapped", [](GraphGeometry& g) { g.channels[0].color = MakeRgb(0, 0, 255); }},
+        {"marker line missing", [](GraphGeometry& g) { g.channels[3].markerX.pop_back(); }},
+        {"marker line a pixel off", [](GraphGeometry& g) { ++g.channels[1].markerX.front(); }},
+        {"markpoint missing",
+         [](GraphGeometry& g) { g.channels[1].markpoints.erase(g.channels[1].markpoints.begin()); }},
+        {"markpoint a pixel off", [](GraphGeometry& g) { ++g.channels[2].markpoints.back().y; }},
+        {"background", [](GraphGeometry& g) { g.backgroundColor ^= 0x040404; }},
+    };
+    for (int ratio : {1, 2}) {
+        const QImage fast = detail::PaintGraphWith(right, {true}, ratio);
+        for (const auto& [name, fault] : faults) {
+            GraphGeometry wrong = right;
+            fault(wrong);
+            EXPECT_NE(Strays(fast, detail::PaintGraphWith(wrong, {false}, ratio), right, ratio), "")
+                << name << ", ratio " << ratio;
         }
     }
+}
+
+// At twice the pixels per logical pixel every line is twice as wide in
+// device pixels and as sharp: a 1-pixel line on pixel centres covers two
+// whole device rows, in full colour, with nothing blurred beside them.
+TEST(GraphPainter, RatioTwoPaintsSharpLinesAtTheLogicalPlaces) {
+    DisplaySettings settings;
+    settings.markerLines[1] = true;
+    Sequence s = Plateau();
+    s.InsertRow(1, 0, 750, 50);  // channel 2: marker line at x = 230
+    for (bool fast : {true, false}) {
+        const GraphGeometry g = ComputeGraphGeometry(s, 1, settings, 880);  // channel 1's curve 1 pixel wide
+        const QImage image = detail::PaintGraphWith(g, {fast}, 2);
+        ASSERT_EQ(image.size(), QSize(2 * 840, 2 * kGraphHeight)) << fast;
+        EXPECT_EQ(image.devicePixelRatio(), 2.0);
+        EXPECT_EQ(image.deviceIndependentSize(), QSizeF(840, kGraphHeight));
+        // The plateau at y = 30: device rows 60 and 61, pure red, white above
+        // and below.
+        for (int x : {860, 900, 1000}) {
+            EXPECT_EQ(image.pixel(x, 59), qRgb(255, 255, 255)) << fast << " " << x;
+            EXPECT_EQ(image.pixel(x, 60), qRgb(255, 0, 0)) << fast << " " << x;
+            EXPECT_EQ(image.pixel(x, 61), qRgb(255, 0, 0)) << fast << " " << x;
+            EXPECT_EQ(image.pixel(x, 62), qRgb(255, 255, 255)) << fast << " " << x;
+        }
+        // A grid line (y = 135): two rows of the grid's grey over white.
+        const QRgb grid = image.pixel(1200, 270);
+        EXPECT_NE(grid, qRgb(255, 255, 255));
+        EXPECT_EQ(image.pixel(1200, 271), grid);
+        EXPECT_EQ(image.pixel(1200, 269), qRgb(255, 255, 255));
+        EXPECT_EQ(image.pixel(1200, 272), qRgb(255, 255, 255));
+        // Channel 2's marker line (x = 230): device columns 460 and 461.
+        const QRgb marker = image.pixel(460, 100);
+        EXPECT_EQ(marker, qRgb(180, 255, 180)) << Hex(marker);
+        EXPECT_EQ(image.pixel(461, 100), marker);
+        EXPECT_EQ(image.pixel(459, 100), qRgb(255, 255, 255));
+        EXPECT_EQ(image.pixel(462, 100), qRgb(255, 255, 255));
+    }
+}
+
+TEST(GraphPainter, PaintsAtUsableRatiosOnly) {
+    // Ratios below 1 or not finite paint at 1; large ones at most at 4 and
+    // never wider than the widest client.
+    EXPECT_EQ(detail::UsableRatio(0.5, 840), 1.0);
+    EXPECT_EQ(detail::UsableRatio(std::numeric_limits<qreal>::quiet_NaN(), 840), 1.0);
+    EXPECT_EQ(detail::UsableRatio(1.5, 840), 1.5);
+    EXPECT_EQ(detail::UsableRatio(100, 840), kMaxDevicePixelRatio);
+    EXPECT_EQ(detail::UsableRatio(2, kMaxClientWidth - 40), qreal(kMaxClientWidth) / (kMaxClientWidth - 40));
+    // A fractional ratio rounds the image up to whole device pixels.
+    const QImage image = PaintGraph(Plateau(), 0, {}, 881, 1.5);
+    EXPECT_EQ(image.size(), QSize(1262, 368));  // 841 x 245 logical
+    EXPECT_EQ(image.devicePixelRatio(), 1.5);
+    EXPECT_EQ(image.pixel(645, 46), qRgb(255, 0, 0));  // on the plateau at y = 30
 }
 
 TEST(GraphPainter, ExtremeFileValuesPaintWithoutHarm) {
