@@ -35,6 +35,11 @@ CMainFrame::CMainFrame(UiPrompts& prompts, std::vector<std::string> simulatedAda
     scroll_->setObjectName(QStringLiteral("formScroll"));
     scroll_->setAccessibleName(QStringLiteral("Sequence editor"));
     scroll_->setFrameShape(QFrame::NoFrame);
+    // Tab would stop on the scroll area, which shows no focus; the area
+    // still scrolls each control that takes the focus into view. A click
+    // on the form's background still takes the focus from an edit, which
+    // ends its typing as one step.
+    scroll_->setFocusPolicy(Qt::ClickFocus);
     // The view fills a window larger than the form and scrolls in a smaller one.
     scroll_->setWidgetResizable(true);
     scroll_->setWidget(view_);

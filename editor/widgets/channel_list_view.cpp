@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "editor/widgets/focus_frame.h"
+
 namespace fadewise {
 
 // The dotted outline that follows the mouse during a drag. It lives on the
@@ -64,6 +66,9 @@ ChannelListView::ChannelListView(QWidget* parent) : QTableView(parent) {
     p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0xC8, 0xC8, 0xC8));
     p.setColor(QPalette::Disabled, QPalette::HighlightedText, QColor(0x40, 0x40, 0x40));
     setPalette(p);
+    // The current row's mark is not enough: an empty list, or one whose
+    // current row lies out of view, would take the focus unseen.
+    AddFocusFrame(this);
 }
 
 void ChannelListView::ShowSelectedRow(int row) {

@@ -2,46 +2,23 @@
 
 #include <QAccessible>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QToolButton>
 #include <QWheelEvent>
 
 #include <algorithm>
 
+#include "editor/widgets/focus_frame.h"
 #include "editor/widgets/up_down_accessible.h"
 
 namespace fadewise {
 namespace {
-
-// The arrows fill the whole control, so the focus is drawn by a frame that
-// lies over them and lets the mouse through.
-class FocusFrame final : public QWidget {
-public:
-    explicit FocusFrame(QWidget* parent) : QWidget(parent) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setObjectName(QStringLiteral("focusFrame"));
-        hide();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        // As the style marks a focused edit: the highlight colour, two
-        // pixels wide, so it shows beside the arrows' own borders.
-        QPen pen(palette().color(QPalette::Active, QPalette::Highlight), 2);
-        pen.setJoinStyle(Qt::MiterJoin);
-        p.setPen(pen);
-        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
-    }
-};
 
 constexpr int kWheelStep = 120;  // angle delta of one notch
 
 }  // namespace
 
 UpDownControl::UpDownControl(QWidget* parent)
-    : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this)), focusFrame_(new FocusFrame(this)) {
+    : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this)) {
     RegisterUpDownAccessible();
     for (auto* b : {up_, down_}) {
         b->setAutoRepeat(true);
@@ -53,6 +30,8 @@ UpDownControl::UpDownControl(QWidget* parent)
     up_->setObjectName(QStringLiteral("up"));
     down_->setObjectName(QStringLiteral("down"));
     setFocusPolicy(Qt::TabFocus);
+    // The arrows fill the whole control and would hide the style's focus mark.
+    AddFocusFrame(this);
     connect(up_, &QToolButton::clicked, this, [this] { Step(1); });
     connect(down_, &QToolButton::clicked, this, [this] { Step(-1); });
 }
@@ -115,14 +94,7 @@ void UpDownControl::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-void UpDownControl::focusInEvent(QFocusEvent* event) {
-    focusFrame_->raise();
-    focusFrame_->show();
-    QWidget::focusInEvent(event);
-}
-
 void UpDownControl::focusOutEvent(QFocusEvent* event) {
-    focusFrame_->hide();
     wheelRemainder_ = 0;
     QWidget::focusOutEvent(event);
 }
@@ -131,7 +103,6 @@ void UpDownControl::resizeEvent(QResizeEvent*) {
     const int half = height() / 2;
     up_->setGeometry(0, 0, width(), half);
     down_->setGeometry(0, half, width(), height() - half);
-    focusFrame_->setGeometry(rect());
 }
 
 }  // namespace fadewise

@@ -46,7 +46,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
@@ -54,7 +53,6 @@ private:
 
     QToolButton* up_;
     QToolButton* down_;
-    QWidget* focusFrame_;
     int minimum_ = 0;
     int maximum_ = 100;
     int position_ = 0;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -69,6 +70,7 @@ private slots:
     void menusCarryMnemonicsAndShortcutsForToolbarCommands();
     void connectChecksForItemsThenHandsTheImageOver();
     void smallerWindowScrollsTheFormWithItsGraph();
+    void tabStopsOnlyOnControlsAndScrollsThemIntoView();
 
 private:
     QTemporaryDir settingsDir_;
@@ -343,6 +345,33 @@ void MainFrameTest::smallerWindowScrollsTheFormWithItsGraph() {
     QVERIFY(f.view()->width() > 900);
     QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
     QCOMPARE(f.view()->GraphRect().width(), f.view()->width() - 40);
+}
+
+void MainFrameTest::tabStopsOnlyOnControlsAndScrollsThemIntoView() {
+    Frame f;
+    f.frame->resize(500, 400);
+    f.frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
+    QScrollArea* scroll = f.frame->scrollArea();
+    QWidget* first = f.view()->controls().channel[0];
+    first->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), first);
+
+    // Once round the form: every stop is a control of the form, shown in
+    // the window; the scroll area, which draws no focus, is never one.
+    QWidgetList stops;
+    for (int i = 0; i < 80; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == first) break;
+        QVERIFY2(focus != scroll, qPrintable(QString::number(stops.size())));
+        QVERIFY(f.view()->isAncestorOf(focus));
+        const QRect shown(focus->mapTo(scroll->viewport(), QPoint(0, 0)), focus->size());
+        QVERIFY2(scroll->viewport()->rect().intersects(shown), qPrintable(focus->accessibleName()));
+        stops << focus;
+    }
+    QCOMPARE(QApplication::focusWidget(), first);
+    QVERIFY2(stops.size() >= 30, qPrintable(QString::number(stops.size())));
 }
 
 QTEST_MAIN(MainFrameTest)

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include "editor/widgets/focus_frame.h"
+
 namespace fadewise {
 namespace {
 
@@ -86,6 +88,9 @@ CColorListBox::CColorListBox(QWidget* parent) : QListWidget(parent) {
     // Clear and removals may take the widest line away.
     connect(model(), &QAbstractItemModel::modelReset, this, &CColorListBox::MeasureLines);
     connect(model(), &QAbstractItemModel::rowsRemoved, this, &CColorListBox::MeasureLines);
+    // The log scrolls to its newest line while the current line stays at
+    // the top, out of view: the focus needs a mark of its own.
+    AddFocusFrame(this);
 }
 
 int CColorListBox::LineWidth(const QString& text) const {
