@@ -5,6 +5,8 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -91,6 +93,7 @@ private slots:
     void initTestCase();
     void mainWindowControlsHaveUniqueNames();
     void transferDialogControlsHaveUniqueNames();
+    void menuEntriesHaveUniqueNamesWithinTheirMenu();
 
 private:
     QTemporaryDir settingsDir_;
@@ -157,6 +160,39 @@ void AccessibleNamesTest::transferDialogControlsHaveUniqueNames() {
     QCOMPARE(dlg.controls().search->text(), QStringLiteral("Search"));
     QCOMPARE(dlg.controls().i2cSearch->text(), QStringLiteral("Search"));
     dlg.reject();
+}
+
+// The menu bar and each menu as a screen reader lists them: entries
+// without a text (separators) are not read; every other one needs a name
+// that no sibling shares.
+void AccessibleNamesTest::menuEntriesHaveUniqueNamesWithinTheirMenu() {
+    ScriptedUiPrompts prompts;
+    CMainFrame frame(prompts, {});
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+
+    QList<QWidget*> menus{frame.menuBar()};
+    QStringList barNames;
+    int entries = 0;
+    while (!menus.isEmpty()) {
+        QWidget* menu = menus.takeFirst();
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(menu);
+        QVERIFY(node);
+        QList<Found> found;
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface* entry = node->child(i);
+            if (entry->role() == QAccessible::Separator) continue;
+            found << Found{entry->text(QAccessible::Name), menu->objectName(), entry->role()};
+            if (menu == frame.menuBar()) barNames << found.last().name;
+        }
+        const QStringList faults = Faults(found);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        entries += found.size();
+        for (QAction* action : menu->actions())
+            if (action->menu()) menus << action->menu();
+    }
+    QCOMPARE(barNames, (QStringList{"File", "Edit", "Settings", "Options", "Help"}));
+    QVERIFY2(entries >= 5 + 7 + 2 + 2 + 3 + 4 + 5 + 1, qPrintable(QString::number(entries)));
 }
 
 QTEST_MAIN(AccessibleNamesTest)
