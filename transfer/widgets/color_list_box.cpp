@@ -93,6 +93,11 @@ CColorListBox::CColorListBox(QWidget* parent) : QListWidget(parent) {
     AddFocusFrame(this);
 }
 
+// The list's model is a child that clears itself while QWidget's
+// destructor deletes the children; by then this object is only a QWidget,
+// so its measuring slots must not be called any more.
+CColorListBox::~CColorListBox() { disconnect(model(), nullptr, this, nullptr); }
+
 int CColorListBox::LineWidth(const QString& text) const {
     return fontMetrics().size(kLineFlags, text).width() + 2 * kTextMargin;
 }

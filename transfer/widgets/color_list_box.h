@@ -31,6 +31,7 @@ class CColorListBox : public QListWidget {
     Q_OBJECT
 public:
     explicit CColorListBox(QWidget* parent = nullptr);
+    ~CColorListBox() override;
 
     // Appends a line; `color` 0 draws it in the list's default colours.
     void AddLine(const QString& text, std::uint32_t color = 0);
