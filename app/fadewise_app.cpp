@@ -9,11 +9,22 @@
 #include "app/about_dlg.h"
 #include "app/main_frame.h"
 #include "editor/widgets/fadewise_view.h"
+#include "editor/widgets/file_name_codec.h"
 #include "editor/widgets/ui_prompts.h"
+#include "files/safe_text.h"
 
 namespace fadewise {
 
-CFadewiseApp::CFadewiseApp(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+
+// File names and arguments in the text must not act on the terminal.
+void PrintError(const QString& text) {
+    std::fprintf(stderr, "fadewise: %s\n", EscapeControlCharacters(EncodeFileName(text)).c_str());
+}
+
+}  // namespace
+
+CFadewiseApp::CFadewiseApp(int& argc, char** argv) : QApplication(argc, argv), argc_(argc), argv_(argv) {}
 
 CFadewiseApp::~CFadewiseApp() = default;
 
@@ -28,9 +39,13 @@ void CFadewiseApp::ShowAboutBox(QWidget* parent) {
 }
 
 int CFadewiseApp::InitInstance() {
-    commandLine_ = ParseCommandLine(arguments(), qEnvironmentVariable("FADEWISE_SIMULATE"));
+    // Not arguments(): it decodes as UTF-8 with loss, and a file name that
+    // is not UTF-8 would then name no file.
+    QStringList args;
+    for (int i = 0; i < argc_; ++i) args << DecodeFileName(QByteArray(argv_[i]));
+    commandLine_ = ParseCommandLine(args, qEnvironmentVariable("FADEWISE_SIMULATE"));
     if (!commandLine_.error.isEmpty()) {
-        std::fprintf(stderr, "fadewise: %s\n", qPrintable(commandLine_.error));
+        PrintError(commandLine_.error);
         return 2;
     }
     if (commandLine_.showHelp) {
@@ -59,7 +74,7 @@ int CFadewiseApp::InitInstance() {
     if (!commandLine_.file.isEmpty()) {
         QString error;
         if (!frame_->view()->OpenSequenceFile(commandLine_.file, &error)) {
-            std::fprintf(stderr, "fadewise: %s\n", qPrintable(error));
+            PrintError(error);
             // Started from a file manager there is no terminal to read: say
             // it in the window too, once the event loop runs.
             if (!commandLine_.quitAfterFirstPaint)

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "editor/widgets/fadewise_view.h"
+#include "editor/widgets/file_name_codec.h"
 #include "editor/widgets/ui_prompts.h"
 #include "files/atomic_file.h"
 #include "files/sequence_file.h"
@@ -19,8 +21,19 @@ namespace {
 
 const QString kNoSequence = QStringLiteral("No sequence created");
 
-std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-QString FromLocalPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string LocalPath(const QString& path) { return EncodeFileName(path); }
+QString FromLocalPath(const std::string& path) { return DecodeFileName(QByteArray::fromStdString(path)); }
+
+// The box keeps a normal size: the first warnings in its text, the rest
+// behind "Show Details...".
+void AddWarnings(MessageRequest& box, const std::vector<std::string>& warnings) {
+    constexpr size_t kShown = 5;
+    for (size_t i = 0; i < warnings.size(); ++i) {
+        QString& part = i < kShown ? box.text : box.details;
+        if (!part.isEmpty()) part += QLatin1Char('\n');
+        part += QString::fromStdString(warnings[i]);
+    }
+}
 
 RgbColor ToRgb(const QColor& c) { return MakeRgb(c.red(), c.green(), c.blue()); }
 
@@ -62,7 +75,7 @@ bool CFadewiseView::LoadFile(const QString& path, QString* error) {
     if (!ReadWholeFile(LocalPath(path), bytes, readError)) {
         // A file that cannot be opened ends Open silently, as a cancelled
         // dialog does; the caller may report it elsewhere.
-        if (error) *error = QString::fromStdString(readError);
+        if (error) *error = FromLocalPath(readError);
         return false;
     }
     SequenceReadResult result = ReadSequenceFile(bytes, editor_.sequence());
@@ -74,10 +87,12 @@ bool CFadewiseView::LoadFile(const QString& path, QString* error) {
     }
     editor_.ReplaceSequence(std::move(result.sequence));
     if (!result.warnings.empty()) {
-        QString text = QStringLiteral("%1 was opened, but some lines were not read as written:")
-                           .arg(QFileInfo(path).fileName());
-        for (const std::string& w : result.warnings) text += QLatin1Char('\n') + QString::fromStdString(w);
-        prompts_.Inform(this, PromptIcon::Information, QStringLiteral("Open sequence"), text);
+        MessageRequest box{PromptIcon::Information, QStringLiteral("Open sequence"),
+                           QStringLiteral("%1 was opened, but some lines were not read as written:")
+                               .arg(QFileInfo(path).fileName()),
+                           PromptButtons::Ok};
+        AddWarnings(box, result.warnings);
+        prompts_.Message(this, box);
     }
     return true;
 }

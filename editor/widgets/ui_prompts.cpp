@@ -52,6 +52,7 @@ QtUiPrompts& QtUiPrompts::Instance() {
 
 PromptAnswer QtUiPrompts::Message(QWidget* parent, const MessageRequest& request) {
     QMessageBox box(ToQt(request.icon), request.title, request.text, ToQt(request.buttons), parent);
+    if (!request.details.isEmpty()) box.setDetailedText(request.details);
     switch (box.exec()) {
     case QMessageBox::Ok: return PromptAnswer::Ok;
     case QMessageBox::Yes: return PromptAnswer::Yes;
