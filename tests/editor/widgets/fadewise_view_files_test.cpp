@@ -233,7 +233,7 @@ void FadewiseViewFilesTest::openReportsRefusalsAndWarningsAndIgnoresUnreadableFi
 
     // Many faulty lines: the box shows the first few and keeps the rest,
     // at most twenty and a count, behind its details.
-    WriteAll(Path(QStringLiteral("noisy.seq")), QByteArray("#Sync=zz\n").repeated(100));
+    WriteAll(Path(QStringLiteral("noisy.seq")), QByteArray("#Sync=zz\n").repeated(100) + "#Channel2=500;20\n");
     f.prompts.Clear();
     f.prompts.AnswerMessage(PromptAnswer::Yes);
     f.prompts.AnswerFile(Path(QStringLiteral("noisy.seq")));
