@@ -32,7 +32,9 @@ std::string EncodeFileName(const QString& name) {
     qsizetype run = 0;  // start of the text not yet encoded
     for (qsizetype i = 0; i <= name.size(); ++i) {
         const char16_t unit = i < name.size() ? name[i].unicode() : 0;
-        const bool escaped = unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF;
+        // The second half of a valid surrogate pair is a character, not a byte.
+        const bool paired = i > 0 && name[i - 1].isHighSurrogate();
+        const bool escaped = unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF && !paired;
         if (!escaped && i < name.size()) continue;
         out += name.mid(run, i - run).toUtf8().toStdString();
         if (escaped) out += static_cast<char>(unit - kEscapeBase);

@@ -3,9 +3,9 @@
 // after a round trip, whatever the locale.
 //
 // Valid UTF-8 decodes as UTF-8, as QFile::decodeName does; each byte of an
-// invalid sequence becomes the lone surrogate U+DC00 + byte (a code unit
-// that valid UTF-8 never yields), and EncodeFileName turns it back into
-// that byte.
+// invalid sequence becomes U+DC00 + byte standing alone (a low surrogate
+// without its high half, which valid UTF-8 never yields), and
+// EncodeFileName turns it back into that byte.
 #pragma once
 
 #include <QByteArray>
