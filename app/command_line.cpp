@@ -5,7 +5,9 @@
 
 #include <cstdio>
 
+#include "editor/widgets/file_name_codec.h"
 #include "fadewise_version.h"
+#include "files/safe_text.h"
 
 namespace fadewise {
 namespace {
@@ -64,15 +66,19 @@ QString CommandLineHelp() {
     return text;
 }
 
+void PrintError(const QString& text) {
+    std::fprintf(stderr, "fadewise: %s\n", EscapeControlCharacters(EncodeFileName(text)).c_str());
+}
+
 QStringList ArgumentList(int argc, char** argv) {
     QStringList args;
-    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i) args << DecodeFileName(QByteArray(argv[i]));
     return args;
 }
 
 std::optional<int> AnswerWithoutWindow(const CommandLine& commandLine) {
     if (!commandLine.error.isEmpty()) {
-        std::fprintf(stderr, "fadewise: %s\n", qPrintable(commandLine.error));
+        PrintError(commandLine.error);
         return 2;
     }
     if (commandLine.showHelp) {

@@ -30,9 +30,13 @@ CommandLine ParseCommandLine(const QStringList& args, const QString& environment
 
 QString CommandLineHelp();
 
-// argv as the C runtime gives it, for parsing before any application object
-// exists.
+// argv as the C runtime gives it, each argument decoded from its bytes
+// without loss (a file name that is not UTF-8 still names its file).
 QStringList ArgumentList(int argc, char** argv);
+
+// "fadewise: <text>" on stderr, with control characters escaped so that a
+// file name cannot act on the terminal.
+void PrintError(const QString& text);
 
 // Answers --help, --version and usage errors on stdout or stderr and gives
 // the exit code (0, or 2 for a usage error); nullopt when the program goes

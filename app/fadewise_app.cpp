@@ -14,7 +14,7 @@
 
 namespace fadewise {
 
-CFadewiseApp::CFadewiseApp(int& argc, char** argv) : QApplication(argc, argv) {}
+CFadewiseApp::CFadewiseApp(int& argc, char** argv) : QApplication(argc, argv), argc_(argc), argv_(argv) {}
 
 CFadewiseApp::~CFadewiseApp() = default;
 
@@ -29,7 +29,9 @@ void CFadewiseApp::ShowAboutBox(QWidget* parent) {
 }
 
 int CFadewiseApp::InitInstance() {
-    commandLine_ = ParseCommandLine(arguments(), qEnvironmentVariable("FADEWISE_SIMULATE"));
+    // Decoded from the bytes, not arguments(): that decodes as UTF-8 with loss,
+    // and a file name that is not UTF-8 would then name no file.
+    commandLine_ = ParseCommandLine(ArgumentList(argc_, argv_), qEnvironmentVariable("FADEWISE_SIMULATE"));
     if (const auto code = AnswerWithoutWindow(commandLine_)) return *code;
     SetSettingsNames();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Fadewise"));
@@ -55,7 +57,7 @@ int CFadewiseApp::InitInstance() {
     if (!commandLine_.file.isEmpty()) {
         QString error;
         if (!frame_->commands().OpenSequenceFile(commandLine_.file, &error)) {
-            std::fprintf(stderr, "fadewise: %s\n", qPrintable(error));
+            PrintError(error);
             // Started from a file manager there is no terminal to read: say
             // it in the window too, once the event loop runs.
             if (!commandLine_.quitAfterFirstPaint)

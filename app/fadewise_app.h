@@ -36,6 +36,9 @@ public:
     static void SetSettingsNames();
 
 private:
+    // The arguments as bytes, after QApplication took its own options out.
+    int& argc_;
+    char** argv_;
     CommandLine commandLine_;
     std::unique_ptr<CMainFrame> frame_;
 };

@@ -2,8 +2,14 @@
 // sequence (81 items). Aim: each well under 50 microseconds.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "files/atomic_file.h"
 #include "files/sequence_file.h"
 #include "files/sequence_image.h"
 
@@ -75,5 +81,37 @@ void BM_ReadSequenceFile10MBLine(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(BM_ReadSequenceFile10MBLine)->Unit(benchmark::kMillisecond);
+
+// Hostile input: a 10 MB file of Sync lines that cannot be read, each one a
+// warning, read from disk as Open does. Aim: well under a second and under
+// 50 MB; peak_rss_mb is the process's peak so far (an upper bound).
+void BM_OpenFile10MBOfBadLines(benchmark::State& state) {
+    std::string bytes;
+    while (bytes.size() < (10u << 20)) bytes += "#Sync=zz\r\n";
+    char path[] = "/tmp/fadewise-bench-XXXXXX";
+    const int fd = ::mkstemp(path);
+    if (fd >= 0) ::close(fd);
+    if (fd < 0 || !WriteFileAtomically(path, bytes).ok) {
+        state.SkipWithError("cannot write the input file");
+        return;
+    }
+    bytes = std::string();
+    const Sequence empty;
+    std::size_t warnings = 0;
+    for (auto _ : state) {
+        std::string read, error;
+        ReadWholeFile(path, read, error);
+        auto result = ReadSequenceFile(read, empty);
+        warnings = result.warnings.size();
+        benchmark::DoNotOptimize(result);
+    }
+    std::remove(path);
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["warnings"] = static_cast<double>(warnings);
+    state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (10 << 20));
+}
+BENCHMARK(BM_OpenFile10MBOfBadLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "files/atomic_file.h"
 
 #include "editor/sequence.h"
 
@@ -24,6 +27,22 @@ void Warn(const std::string& message);
 // A failure is printed (Fail) and gives nullopt; reader warnings go to
 // stderr (Warn) and do not fail.
 std::optional<Sequence> LoadSequence(const std::string& path);
+// Messages echo file names and arguments. Fail, Warn and CLI11's own
+// errors pass them through TerminalSafe: every argument of the command line
+// longer than 200 characters is cut (see EchoArgument), and control
+// characters are escaped. RememberArguments keeps the command line for it.
+void RememberArguments(int argc, char** argv);
+std::string TerminalSafe(std::string_view message);
+
+// The writer for an -o or --trace option: "-" is standard output.
+FileWriter OutputWriter(const std::string& path);
+// Writes all of `bytes` there; on failure prints why and returns kExitFailed.
+int WriteOutput(FileWriter& writer, std::string_view bytes);
+int WriteOutput(const std::string& path, std::string_view bytes);
+
+// Flushes standard output and error; a write error on either (a full disk,
+// a closed pipe) turns a successful exit code into kExitFailed.
+int CheckStandardStreams(int exitCode);
 
 // Each subsystem registers its subcommands; a command's callback stores its
 // exit code in `exitCode`.

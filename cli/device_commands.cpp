@@ -15,6 +15,7 @@
 #include "cli/cli_common.h"
 #include "editor/sequence.h"
 #include "files/atomic_file.h"
+#include "files/safe_text.h"
 #include "files/sequence_file.h"
 #include "files/image_time_warning.h"
 #include "files/sequence_image.h"
@@ -44,7 +45,7 @@ struct DeviceArgs {
 };
 
 int Usage(const std::string& message) {
-    std::fprintf(stderr, "fadewise-cli: %s\n", message.c_str());
+    Fail(message);
     return kExitUsage;
 }
 
@@ -122,15 +123,15 @@ public:
         if (const int usage = Prepare(); usage != kExitOk) return usage;
         SequenceImage image;
         if (command_ == Command::Write && !LoadImage(args_.file, image)) return kExitFailed;
-        if (!args_.trace.empty()) {
-            api_.SetTraceHook([this](const TraceEvent& event) { trace_ += FormatTraceLine(event) + '\n'; });
-        }
-        int code = Execute(image);
-        if (!args_.trace.empty()) {
-            const FileWriteResult written = WriteFileAtomically(args_.trace, trace_);
-            if (!written.ok) code = Fail(written.error);
-        }
-        return code;
+        if (args_.trace.empty()) return Execute(image);
+        // A trace that could not be written would make the device work
+        // (a ROM store, say) pointless to repeat: find out first.
+        FileWriter trace = OutputWriter(args_.trace);
+        if (const FileWriteResult opened = trace.Open(); !opened.ok) return Fail(opened.error);
+        api_.SetTraceHook([this](const TraceEvent& event) { trace_ += FormatTraceLine(event) + '\n'; });
+        const int code = Execute(image);
+        const int written = WriteOutput(trace, trace_);
+        return code != kExitOk ? code : written;
     }
 
 private:
@@ -172,7 +173,9 @@ private:
         for (const std::string& problem : api_.OpenProblems()) Warn(problem);
         if (search.entries.empty()) return Fail("No Device Found: Please connect an Bridgelet device");
         if (command_ == Command::Adapters) {
-            for (const AdapterEntry& entry : search.entries) std::printf("%s\n", entry.text.c_str());
+            // An entry holds the adapter's own serial text.
+            for (const AdapterEntry& entry : search.entries)
+                std::printf("%s\n", EscapeControlCharacters(entry.text).c_str());
             return kExitOk;
         }
         if (args_.adapter > static_cast<int>(search.entries.size()))
@@ -183,9 +186,10 @@ private:
         const AdapterModel* model = port_.Model();
 
         if (command_ == Command::Scan) {
-            const std::vector<int> found = port_.ScanBus();
-            if (found.empty()) return Fail("Error, No I2C-Device found.");
-            for (int a : found) std::printf("%s\n", FormatAddressEntry(*model, a).c_str());
+            const ScanResult scan = port_.ScanBusChecked();
+            if (!scan.complete) return Fail(DescribeCutScan(scan));
+            if (scan.found.empty()) return Fail("Error, No I2C-Device found.");
+            for (int a : scan.found) std::printf("%s\n", FormatAddressEntry(*model, a).c_str());
             return kExitOk;
         }
 
@@ -193,7 +197,9 @@ private:
         if (address7_) {
             address7 = *address7_;
         } else {
-            const std::vector<int> found = port_.ScanBus();
+            const ScanResult scan = port_.ScanBusChecked();
+            if (!scan.complete) return Fail(DescribeCutScan(scan));
+            const std::vector<int>& found = scan.found;
             if (found.empty()) return Fail("Error, No I2C-Device found.");
             if (found.size() > 1)
                 return Fail("several I2C devices found (" + JoinAddresses(found) + "); choose one with --address");
@@ -242,7 +248,8 @@ void AddCommonOptions(CLI::App* sub, DeviceArgs& args) {
     sub->add_option("--sim-latency", args.latency, "Milliseconds each simulated report takes");
     sub->add_option("--adapter", args.adapter, "1-based position in the sorted adapter list (default 1)");
     sub->add_option("--address", args.address, "7-bit I2C address of the chip in hex (default: scan for it)");
-    sub->add_option("--trace", args.trace, "Write every adapter report to FILE");
+    sub->add_option("--trace", args.trace, "Write every adapter report to FILE (- for standard output)")
+        ->check([](const std::string& file) { return file.empty() ? std::string("needs a file name") : std::string(); });
     sub->add_flag("--porcelain", args.porcelain, "Print log lines as LOGCOLOR<TAB>TEXT");
 }
 

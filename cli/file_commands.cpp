@@ -10,29 +10,13 @@
 #include "editor/sequence.h"
 #include "files/atomic_file.h"
 #include "files/image_time_warning.h"
+#include "files/safe_text.h"
 #include "files/sequence_file.h"
 #include "files/sequence_image.h"
 
 namespace fadewise::cli {
 
 namespace {
-
-// Loop texts are shown verbatim, but control characters would disturb the
-// terminal, so they appear as \xNN.
-std::string Printable(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", byte);
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 int Show(const std::string& path) {
     const std::optional<Sequence> loaded = LoadSequence(path);
@@ -47,7 +31,7 @@ int Show(const std::string& path) {
             sync += "Ch" + std::to_string(partner + 1);
         }
         std::printf("Channel %d: %d item%s, loops \"%s\", sync %s\n", ch + 1, table.RowCount(),
-                    table.RowCount() == 1 ? "" : "s", Printable(sequence.LoopText(ch)).c_str(),
+                    table.RowCount() == 1 ? "" : "s", EscapeControlCharacters(sequence.LoopText(ch)).c_str(),
                     sync.empty() ? "none" : sync.c_str());
         if (table.Empty()) continue;
         std::printf("  %5s %10s %7s\n", "Index", "Time (s)", "Output");
@@ -65,6 +49,7 @@ int Image(const std::string& path) {
     if (!loaded) return kExitFailed;
     const Sequence& sequence = *loaded;
     if (const std::string clipped = ClippedItemTimesWarning(sequence); !clipped.empty()) Warn(path + ": " + clipped);
+    if (sequence.ItemCount() < 1) return Fail("No sequence created");
     const SequenceImage image = BuildSequenceImage(sequence);
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string line;
@@ -77,11 +62,6 @@ int Image(const std::string& path) {
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
     return kExitOk;
-}
-
-int WriteOutput(const std::string& out, std::string_view bytes) {
-    const FileWriteResult written = WriteFileAtomically(out, bytes);
-    return written.ok ? kExitOk : Fail(written.error);
 }
 
 int Export(const std::string& path, const std::string& out) {
@@ -126,13 +106,13 @@ void RegisterFileCommands(CLI::App& app, int& exitCode) {
 
     CLI::App* exportCmd = app.add_subcommand("export", "Write the chip image as an .xseq file, as the editor's Export does");
     exportCmd->add_option("FILE", file, "Sequence file (.seq)")->required();
-    exportCmd->add_option("-o,--output", out, "Output file, used as given")->required();
+    exportCmd->add_option("-o,--output", out, "Output file, used as given; - for standard output")->required();
     exportCmd->callback([&exitCode, args] { exitCode = Export(args->file, args->out); });
 
     CLI::App* normalize =
         app.add_subcommand("normalize", "Read a .seq file as Open does and write it as Save does");
     normalize->add_option("FILE", file, "Sequence file (.seq)")->required();
-    normalize->add_option("-o,--output", out, "Output file, used as given")->required();
+    normalize->add_option("-o,--output", out, "Output file, used as given; - for standard output")->required();
     normalize->callback([&exitCode, args] { exitCode = Normalize(args->file, args->out); });
 }
 

@@ -165,9 +165,7 @@ int Render(const RenderArgs& args) {
     const QImage image = PaintGraph(sequence, args.active - 1, plan.settings, args.width);
     const auto png = EncodePng(image);
     if (!png) return Fail("Cannot encode the graph as PNG");
-    const FileWriteResult written =
-        WriteFileAtomically(args.out, std::string_view(png->constData(), static_cast<size_t>(png->size())));
-    return written.ok ? kExitOk : Fail(written.error);
+    return WriteOutput(args.out, std::string_view(png->constData(), static_cast<size_t>(png->size())));
 }
 
 }  // namespace
@@ -178,7 +176,7 @@ void RegisterRenderCommand(CLI::App& app, int& exitCode) {
     CLI::App* render = app.add_subcommand(
         "render", "Draw the graph of a .seq file as a PNG of (CW - 40) x 245 pixels, as the editor shows it");
     render->add_option("FILE", args->file, "Sequence file (.seq)")->required();
-    render->add_option("-o,--output", args->out, "Output PNG file, used as given")->required();
+    render->add_option("-o,--output", args->out, "Output PNG file, used as given; - for standard output")->required();
     render->add_option("--width", args->width, "Client width CW of the editor view (default 900)");
     render->add_option("--active", args->active, "Active channel 1-4, drawn with the wide pen (default 1)");
     render->add_option("--markers", args->markers, "Channels with marker lines, e.g. 1,3")->delimiter(',')

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "files/latin1.h"
+#include "files/warning_list.h"
 
 namespace fadewise {
 
@@ -79,6 +80,7 @@ public:
             return refused;
         }
         result_.ok = true;
+        result_.warnings = warnings_.Lines();
         return std::move(result_);
     }
 
@@ -88,8 +90,12 @@ private:
     void Sync(std::string_view value, long long lineNo) {
         if (Refused()) return;
         const auto word = TryParseHexWord(value);
+        if (!word && warnings_.Full()) {
+            warnings_.Skip();
+            return;
+        }
         if (!word) {
-            result_.warnings.push_back("line " + std::to_string(lineNo) + ": the Sync value \"" + Preview(value) +
+            warnings_.Add("line " + std::to_string(lineNo) + ": the Sync value \"" + Preview(value) +
                                        "\" is not a hexadecimal number; no sync box was ticked");
             return;
         }
@@ -130,6 +136,7 @@ private:
     }
 
     SequenceReadResult result_;
+    WarningList warnings_;
     const int baseItems_;
     long long fileItems_ = 0;
 };

@@ -36,7 +36,9 @@ std::optional<std::string> WriteSequenceFile(const Sequence& sequence, std::stri
 struct SequenceReadResult {
     bool ok = false;
     std::string error;                  // why the file was refused, when !ok
-    std::vector<std::string> warnings;  // "line N: ..." for faults that did not refuse the file
+    // "line N: ..." for faults that did not refuse the file: at most
+    // kMaxKeptWarnings, then one line saying how many more there were.
+    std::vector<std::string> warnings;
     Sequence sequence;                  // ok: `base` with the file applied; !ok: `base` unchanged
 };
 

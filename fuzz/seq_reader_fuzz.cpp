@@ -4,15 +4,20 @@
 //       fuzz/corpus-work fuzz/corpus/seq_reader -max_total_time=60
 //
 // Besides crashes and sanitizer reports it checks what must hold for any
-// input: at most MaxItems rows, a refusal leaves the base as it was, and a
-// file that was read writes back to bytes that read to the same sequence.
+// input: at most MaxItems rows, at most kMaxKeptWarnings warnings and a
+// count, a refusal leaves the base as it was, and a file that was read
+// writes back to bytes that read to the same sequence. The same bytes, taken
+// as a file name, must come out of the terminal escaping as valid UTF-8
+// without a control character.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "files/safe_text.h"
 #include "files/sequence_file.h"
 #include "files/sequence_image.h"
+#include "files/warning_list.h"
 
 namespace {
 
@@ -34,6 +39,7 @@ Sequence BaseWithRows() {
 void CheckRead(std::string_view bytes, const Sequence& base) {
     const SequenceReadResult read = ReadSequenceFile(bytes, base);
     Check(read.sequence.ItemCount() <= MaxItems);
+    Check(read.warnings.size() <= kMaxKeptWarnings + 1);
     if (!read.ok) {
         Check(!read.error.empty());
         Check(read.sequence == base);
@@ -51,6 +57,19 @@ void CheckRead(std::string_view bytes, const Sequence& base) {
     Check(WriteSequenceFile(again.sequence) == written);
 }
 
+void CheckEscaped(std::string_view bytes) {
+    for (const std::string& shown : {EscapeControlCharacters(bytes), EchoArgument(bytes, 16)}) {
+        for (std::size_t at = 0; at < shown.size();) {
+            const std::size_t length = Utf8Length(shown, at);
+            Check(length > 0);
+            const auto lead = static_cast<unsigned char>(shown[at]);
+            Check(length > 1 || (lead >= 0x20 && lead != 0x7F));
+            Check(!(length == 2 && lead == 0xC2 && static_cast<unsigned char>(shown[at + 1]) < 0xA0));
+            at += length;
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -59,5 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     CheckRead(bytes, kEmpty);
     CheckRead(bytes, kBase);
+    CheckEscaped(bytes);
     return 0;
 }

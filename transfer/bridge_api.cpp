@@ -106,14 +106,14 @@ int BridgeApi::bridge_write(AdapterHandle handle, int pipe, std::span<const std:
     if (BridgeDevice* device = Find(handle)) {
         IoResult result = device->Write(pipe, bytes);
         if (result.count < 0) {
-            lastError_ = std::move(result.error);
+            SetError(std::move(result.error));
         } else if (result.count > static_cast<int>(bytes.size())) {
-            lastError_ = "the adapter reported more bytes sent than the report holds";
+            SetError("the adapter reported more bytes sent than the report holds");
         } else {
             sent = result.count;
         }
     } else {
-        lastError_ = "no such adapter (closed or never opened)";
+        SetError("no such adapter (closed or never opened)");
     }
     Trace(TraceEvent::Direction::Write, handle, pipe, bytes, sent);
     return sent;
@@ -124,16 +124,16 @@ int BridgeApi::bridge_read(AdapterHandle handle, int pipe, std::span<std::uint8_
     if (BridgeDevice* device = Find(handle)) {
         IoResult result = device->Read(pipe, buffer);
         if (result.count < 0) {
-            lastError_ = std::move(result.error);
+            SetError(std::move(result.error));
         } else if (result.count > static_cast<int>(buffer.size())) {
             // A backend that claims more than the buffer holds cannot be
             // trusted with any of it.
-            lastError_ = "the adapter reported more bytes than the buffer holds";
+            SetError("the adapter reported more bytes than the buffer holds");
         } else {
             received = result.count;
         }
     } else {
-        lastError_ = "no such adapter (closed or never opened)";
+        SetError("no such adapter (closed or never opened)");
     }
     Trace(TraceEvent::Direction::Read, handle, pipe, buffer, received);
     return received;

@@ -88,6 +88,9 @@ public:
     // could not offer.
     const std::vector<std::string>& OpenProblems() const { return openProblems_; }
     const std::string& LastError() const { return lastError_; }
+    // Grows by one with every failed call (LastError then says why), so a
+    // caller can tell a failure from a read that merely timed out.
+    std::uint64_t FailureCount() const { return failures_; }
 
 private:
     struct Adapter {
@@ -96,6 +99,10 @@ private:
         bool simulated = false;
     };
     BridgeDevice* Find(AdapterHandle handle) const;
+    void SetError(std::string why) {
+        lastError_ = std::move(why);
+        ++failures_;
+    }
     void Trace(TraceEvent::Direction direction, AdapterHandle handle, int pipe,
                std::span<const std::uint8_t> bytes, int count);
 
@@ -107,6 +114,7 @@ private:
     std::uint64_t openCounter_ = 0;
     TraceHook trace_;
     std::string lastError_;
+    std::uint64_t failures_ = 0;
 };
 
 }  // namespace fadewise

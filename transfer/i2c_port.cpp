@@ -1,6 +1,7 @@
 #include "transfer/i2c_port.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace fadewise {
 namespace {
@@ -8,6 +9,12 @@ namespace {
 using Report = std::array<std::uint8_t, kMaxReportSize>;
 
 }  // namespace
+
+std::string DescribeCutScan(const ScanResult& scan) {
+    char address[8];
+    std::snprintf(address, sizeof address, "%02X", static_cast<unsigned>(scan.stoppedAt & 0x7F));
+    return std::string("Bus scan stopped at address 0x") + address + ": " + scan.error;
+}
 
 void I2cPort::ResetForOpening() {
     reportSize_ = 0;
@@ -82,23 +89,32 @@ ReadReply I2cPort::ReadTwo(std::uint8_t address8) {
     return reply;
 }
 
-std::vector<int> I2cPort::ScanBus(const std::function<void(int)>& progress) {
-    std::vector<int> found;
+ScanResult I2cPort::ScanBusChecked(const std::function<void(int)>& progress) {
+    ScanResult scan;
     const AdapterModel* model = FindAdapterModel(productId_);
-    if (!handle_ || !model || reportSize_ <= 0) return found;
+    if (!handle_ || !model || reportSize_ <= 0) return scan;
     const auto size = static_cast<size_t>(reportSize_);
     for (int a = kFirstScanAddress; a <= kLastScanAddress; ++a) {
         Report report{};
         report[0] = 0x03;
         report[1] = 0x02;
         report[2] = static_cast<std::uint8_t>(a * 2 + 1);
-        report[3] = static_cast<std::uint8_t>(found.size());
-        api_.bridge_write(handle_, pipe_, std::span<const std::uint8_t>(report.data(), size));
-        if (api_.bridge_read(handle_, pipe_, std::span(report.data(), size)) == reportSize_ && (report[1] & 0x02) != 0)
-            found.push_back(a);
+        report[3] = static_cast<std::uint8_t>(scan.found.size());
+        const std::uint64_t failuresBefore = api_.FailureCount();
+        const int sent = api_.bridge_write(handle_, pipe_, std::span<const std::uint8_t>(report.data(), size));
+        const int received = sent == reportSize_ ? api_.bridge_read(handle_, pipe_, std::span(report.data(), size)) : 0;
+        if (sent != reportSize_ || api_.FailureCount() != failuresBefore) {
+            scan.complete = false;
+            scan.stoppedAt = a;
+            scan.error = api_.FailureCount() != failuresBefore
+                             ? api_.LastError()
+                             : "the adapter sent " + std::to_string(sent) + " of " + std::to_string(reportSize_) + " bytes";
+            return scan;
+        }
+        if (received == reportSize_ && (report[1] & 0x02) != 0) scan.found.push_back(a);
         if (progress) progress(a);
     }
-    return found;
+    return scan;
 }
 
 }  // namespace fadewise

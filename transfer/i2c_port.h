@@ -19,6 +19,7 @@
 #include <functional>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "transfer/adapter_model.h"
@@ -45,6 +46,17 @@ struct ReadReply {
     bool replied = false;                // a whole report came back
     std::array<std::uint8_t, 4> bytes{};  // reply bytes 0..3; all 0 without a reply
 };
+
+// A bus scan, and whether it probed every address.
+struct ScanResult {
+    std::vector<int> found;  // the addresses that answered, ascending
+    bool complete = true;
+    int stoppedAt = 0;       // !complete: the address whose probe failed
+    std::string error;       // !complete: the library's reason
+};
+
+// "Bus scan stopped at address 0x2A: <reason>", for a scan cut short.
+std::string DescribeCutScan(const ScanResult& scan);
 
 inline constexpr int kReadTimeoutMs = 500;
 inline constexpr int kFirstScanAddress = 1;
@@ -78,7 +90,12 @@ public:
     // Probes the 7-bit addresses 1..127 in order and gives those that
     // answered, ascending; calls progress(a) after probing a. Without a held
     // adapter of a known model it probes nothing and gives an empty list.
-    std::vector<int> ScanBus(const std::function<void(int)>& progress = {});
+    // A probe whose report does not go out whole, or whose reply read fails
+    // (the adapter is gone; not a mere time-out), ends the scan there: the
+    // list is then incomplete and must not be shown as the bus's devices.
+    ScanResult ScanBusChecked(const std::function<void(int)>& progress = {});
+    // The list of ScanBusChecked, complete or not.
+    std::vector<int> ScanBus(const std::function<void(int)>& progress = {}) { return ScanBusChecked(progress).found; }
 
     AdapterHandle Handle() const { return handle_; }
     std::uint32_t ProductId() const { return productId_; }

@@ -6,8 +6,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 #include "editor/sequence_document.h"
+#include "editor/widgets/file_name_codec.h"
 #include "editor/widgets/ui_prompts.h"
 #include "files/atomic_file.h"
 #include "files/image_time_warning.h"
@@ -20,8 +22,19 @@ namespace {
 const QString kNoSequence = QStringLiteral("No sequence created");
 const QString kSequenceFilter = QStringLiteral("Sequence (*.seq) ");
 
-std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-QString FromLocalPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string LocalPath(const QString& path) { return EncodeFileName(path); }
+QString FromLocalPath(const std::string& path) { return DecodeFileName(QByteArray::fromStdString(path)); }
+
+// The box keeps a normal size: the first warnings in its text, the rest
+// behind "Show Details...".
+void AddWarnings(MessageRequest& box, const std::vector<std::string>& warnings) {
+    constexpr size_t kShown = 5;
+    for (size_t i = 0; i < warnings.size(); ++i) {
+        QString& part = i < kShown ? box.text : box.details;
+        if (!part.isEmpty()) part += QLatin1Char('\n');
+        part += QString::fromStdString(warnings[i]);
+    }
+}
 
 }  // namespace
 
@@ -66,7 +79,7 @@ bool FileCommands::LoadFile(const QString& path, bool cleared, QString* error) {
     if (!ReadWholeFile(LocalPath(path), bytes, readError)) {
         // A file that cannot be opened ends Open silently, as a cancelled
         // dialog does; the caller may report it elsewhere.
-        if (error) *error = QString::fromStdString(readError);
+        if (error) *error = FromLocalPath(readError);
         return false;
     }
     SequenceReadResult result = ReadSequenceFile(bytes, document_.sequence());
@@ -85,10 +98,12 @@ bool FileCommands::LoadFile(const QString& path, bool cleared, QString* error) {
     NoteFolder(path);
     emit fileUsed(QFileInfo(path).absoluteFilePath());
     if (!result.warnings.empty()) {
-        QString text = QStringLiteral("%1 was opened, but some lines were not read as written:")
-                           .arg(QFileInfo(path).fileName());
-        for (const std::string& w : result.warnings) text += QLatin1Char('\n') + QString::fromStdString(w);
-        prompts_.Inform(window_, PromptIcon::Information, QStringLiteral("Open sequence"), text);
+        MessageRequest box{PromptIcon::Information, QStringLiteral("Open sequence"),
+                           QStringLiteral("%1 was opened, but some lines were not read as written:")
+                               .arg(QFileInfo(path).fileName()),
+                           PromptButtons::Ok};
+        AddWarnings(box, result.warnings);
+        prompts_.Message(window_, box);
     }
     return true;
 }

@@ -71,6 +71,7 @@ PromptAnswer QtUiPrompts::Question(QWidget* parent, const MessageRequest& reques
 PromptAnswer QtUiPrompts::Ask(QWidget* parent, const MessageRequest& request, std::optional<PromptAnswer> defaultAnswer) {
     QMessageBox box(ToQt(request.icon), request.title, request.text, ToQt(request.buttons), parent);
     if (defaultAnswer) box.setDefaultButton(ToQt(*defaultAnswer));
+    if (!request.details.isEmpty()) box.setDetailedText(request.details);
     switch (box.exec()) {
     case QMessageBox::Ok: return PromptAnswer::Ok;
     case QMessageBox::Yes: return PromptAnswer::Yes;

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class QWidget;
 
@@ -21,10 +22,16 @@ enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class PromptAnswer { Ok, Cancel, Yes, No };
 
 struct MessageRequest {
+    MessageRequest() = default;
+    MessageRequest(PromptIcon icon, QString title, QString text, PromptButtons buttons = PromptButtons::Ok,
+                   QString details = {})
+        : icon(icon), title(std::move(title)), text(std::move(text)), buttons(buttons), details(std::move(details)) {}
+
     PromptIcon icon = PromptIcon::None;
     QString title;  // may be empty: the box then has no caption text
     QString text;
     PromptButtons buttons = PromptButtons::Ok;
+    QString details;  // behind the box's "Show Details..." button; empty: none
 };
 
 // A file dialog with a single filter entry. The command applies its own

@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+
 #include "app/command_line.h"
 #include "fadewise_version.h"
 
@@ -96,6 +98,26 @@ void AppStartTest::programOpensTheNamedFileAndRejectsBadUsage() {
     QVERIFY(missing.waitForFinished(20000));
     QCOMPARE(missing.exitCode(), 0);
     QVERIFY(missing.readAllStandardError().contains("absent.seq"));
+
+    // A name that is not UTF-8 opens the file it names, whatever the locale;
+    // one that names no file is echoed with its odd bytes escaped. QProcess
+    // passes only text, so the shell makes the bytes.
+    QFile::copy(example, config.path() + QStringLiteral("/x"));
+    const QByteArray local = QFile::encodeName(config.path());
+    QVERIFY(::rename((local + "/x").constData(), (local + "/bad\xff.seq").constData()) == 0);
+    const QString byName = QStringLiteral("exec \"$0\" \"$(printf '%s/%b' \"$1\" \"$2\")\" --quit-after-first-paint");
+    for (const QString& name : {QStringLiteral("bad\\0377.seq"), QStringLiteral("gone\\0377\\033.seq")}) {
+        QProcess odd;
+        odd.setProcessEnvironment(env);
+        odd.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), byName, program, config.path(), name});
+        QVERIFY(odd.waitForFinished(20000));
+        QCOMPARE(odd.exitCode(), 0);
+        const QByteArray err = odd.readAllStandardError();
+        if (name.startsWith(QStringLiteral("bad")))
+            QVERIFY2(!err.contains("bad"), err.constData());
+        else
+            QVERIFY2(err.contains("gone\\xff\\x1b.seq"), err.constData());
+    }
 }
 
 // Asked from a shell without a display (ssh, a package check), --help and

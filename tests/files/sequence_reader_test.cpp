@@ -113,6 +113,18 @@ TEST(ReadSequenceFile, NonHexSyncTicksNothingAndWarnsNamingTheLine) {
     ASSERT_EQ(big.warnings.size(), 1u);
     EXPECT_LT(big.warnings[0].size(), 200u);
     EXPECT_EQ(big.warnings[0].find('\x01'), std::string::npos);
+
+    // However many lines are faulty: twenty warnings, then a count.
+    std::string noisy;
+    for (int i = 0; i < 1000; ++i) noisy += "#Sync=zz\n";
+    const auto many = ReadSequenceFile(noisy + "#Sync=0002", Sequence{});
+    ASSERT_EQ(many.warnings.size(), 21u);
+    EXPECT_EQ(many.warnings[19].rfind("line 20:", 0), 0u) << many.warnings[19];
+    EXPECT_EQ(many.warnings[20], "980 more lines could not be read");
+    EXPECT_EQ(many.sequence.SyncWord(), 0x0002);
+    const auto oneMore = ReadSequenceFile(std::string(noisy, 0, 21 * 9), Sequence{});
+    ASSERT_EQ(oneMore.warnings.size(), 21u);
+    EXPECT_EQ(oneMore.warnings[20], "1 more line could not be read");
 }
 
 Sequence BaseWithRows() {

@@ -165,12 +165,16 @@ std::vector<UnplugCase> UnplugCases() {
                          last.text == "No answer from the chip")
                  << Describe(rig);
          }},
-        // The scan has no log of its own: it must find the chip exactly when
-        // its probe (reports 159 and 160: address 0x50) came back whole, and
-        // the library keeps the reason for the caller.
-        {"scan", [](SimRig&) {}, [](SimRig& rig) { return rig.port.ScanBus() == std::vector<int>{kChip}; },
-         [](const SimRig& rig, int) { EXPECT_NE(rig.api.LastError().find("unplugged"), std::string::npos); },
-         false},
+        // The scan has no log of its own: a lost adapter cuts it short, and
+        // it says so (with the library's reason) instead of passing the
+        // addresses found so far off as the whole bus.
+        {"scan", [](SimRig&) {},
+         [](SimRig& rig) {
+             const ScanResult scan = rig.port.ScanBusChecked();
+             EXPECT_TRUE(scan.complete || scan.error.find("unplugged") != std::string::npos) << scan.error;
+             return scan.complete && scan.found == std::vector<int>{kChip};
+         },
+         [](const SimRig& rig, int) { EXPECT_NE(rig.api.LastError().find("unplugged"), std::string::npos); }},
         {"rom", [](SimRig& rig) { rig.link.WriteSequenceToRam(TestImage()); },
          [](SimRig& rig) { return rig.link.StoreInRom(); },
          [](const SimRig& rig, int) {

@@ -49,29 +49,75 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(CrashSafeSave, KilledAtAnyPointLeavesOldOrNewFileWhole) {
-    const std::string oldBytes = SequenceBytes(1);
-    const std::string newBytes = SequenceBytes(2);
+// A file with a second name cannot be replaced by a rename: it is written
+// in place, after its old content went to a backup beside it.
+// In place, a small file goes out in one write that a kill cannot split;
+// megabytes are copied page by page, so kills land half way through.
+struct SavePath {
+    const char* name;
+    bool secondName;
+    size_t bulk;  // bytes of filler after the sequence; 0: a plain sequence
+};
+
+std::string Content(int variant, size_t bulk) {
+    std::string bytes = SequenceBytes(variant);
+    for (size_t i = 0; i < bulk; ++i) bytes += static_cast<char>('a' + (i * 7 + static_cast<size_t>(variant)) % 26);
+    return bytes;
+}
+
+class KilledSave : public CrashSafeSave, public ::testing::WithParamInterface<SavePath> {};
+
+// After a kill: the old or the new content, whole, in the file, or, while
+// the file is being written in place, whole in the backup beside it.
+void ExpectOldOrNew(const fs::path& target, const std::string& oldBytes, const std::string& newBytes, int k,
+                    int& sawOld, int& sawNew, int& sawBackup) {
+    const std::string now = ReadAll(target);
+    if (now == oldBytes) {
+        ++sawOld;
+        return;
+    }
+    if (now == newBytes) {
+        ++sawNew;
+        return;
+    }
+    for (const auto& entry : fs::directory_iterator(target.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(target.filename().string() + ".fadewise-backup-", 0) != 0) continue;
+        const std::string saved = ReadAll(entry.path());
+        if (saved == oldBytes || saved == newBytes) {
+            ++sawBackup;
+            return;
+        }
+    }
+    ADD_FAILURE() << "kill " << k << " left a file of " << now.size() << " bytes that is neither version, and no backup";
+}
+
+TEST_P(KilledSave, LeavesOldOrNewContentWhole) {
+    const std::string oldBytes = Content(1, GetParam().bulk);
+    const std::string newBytes = Content(2, GetParam().bulk);
     ASSERT_FALSE(oldBytes.empty());
     ASSERT_NE(oldBytes, newBytes);
     const fs::path target = dir_ / "show.seq";
+    const fs::path second = dir_ / "second-name.seq";
 
     // Time one save so the kill points spread over its whole length.
     ASSERT_TRUE(WriteFileAtomically(target.string(), oldBytes).ok);
+    if (GetParam().secondName) fs::create_hard_link(target, second);
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(WriteFileAtomically(target.string(), oldBytes).ok);
     const auto saveUs =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count() / 5 + 1;
 
     constexpr int kKills = 120;
-    int sawOld = 0, sawNew = 0;
+    int sawOld = 0, sawNew = 0, sawBackup = 0;
     for (int k = 0; k < kKills; ++k) {
         ASSERT_TRUE(WriteFileAtomically(target.string(), oldBytes).ok);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             // Save the new sequence over and over, so every kill lands in
-            // some phase of a save (create, write, sync, rename).
+            // some phase of a save (create, write, sync, rename, or backup,
+            // write in place, sync, remove the backup).
             for (;;) {
                 WriteFileAtomically(target.string(), newBytes);
                 WriteFileAtomically(target.string(), oldBytes);
@@ -84,17 +130,24 @@ TEST_F(CrashSafeSave, KilledAtAnyPointLeavesOldOrNewFileWhole) {
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
 
-        const std::string now = ReadAll(target);
-        if (now == oldBytes) ++sawOld;
-        else if (now == newBytes) ++sawNew;
-        else FAIL() << "kill " << k << " left a file of " << now.size() << " bytes that is neither version";
+        ExpectOldOrNew(target, oldBytes, newBytes, k, sawOld, sawNew, sawBackup);
+        if (GetParam().secondName) {
+            ASSERT_TRUE(fs::equivalent(target, second)) << "the names were parted";
+        }
 
-        // Temporary files a killed save leaves behind never replace the target.
+        // What a killed save leaves behind (a temporary file or a backup)
+        // never replaces the target.
         for (const auto& entry : fs::directory_iterator(dir_))
-            if (entry.path() != target) fs::remove(entry.path());
+            if (entry.path() != target && entry.path() != second) fs::remove(entry.path());
     }
-    EXPECT_EQ(sawOld + sawNew, kKills);
+    EXPECT_EQ(sawOld + sawNew + sawBackup, kKills);
+    RecordProperty("killsThatFoundTheBackup", sawBackup);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, KilledSave,
+                         ::testing::Values(SavePath{"rename", false, 0}, SavePath{"inPlace", true, 0},
+                                           SavePath{"inPlaceLarge", true, 4u << 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CrashSafeSave, UnwritableFolderReportsFailureAndKeepsOldFile) {
     const fs::path target = dir_ / "show.seq";

@@ -1,5 +1,7 @@
 #include "transfer/hid/adapter_config.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <fstream>
 #include <iterator>
@@ -121,6 +123,12 @@ AdapterConfig LoadAdapterConfig(const std::string& path) {
     AdapterConfig config;
     if (path.empty()) {
         config.problems.push_back("no adapter configuration: neither XDG_CONFIG_HOME nor HOME is set");
+        return config;
+    }
+    // A FIFO or device would stall the start of the program on reading.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        config.problems.push_back(path + ": not a regular file; no adapters configured");
         return config;
     }
     std::ifstream in(path, std::ios::binary);

@@ -227,7 +227,7 @@ void CTransferDlg::ChooseAdapter(int index) {
     const AdapterHandle handle{c_.adapters->itemData(index).toULongLong()};
     c_.addresses->clear();
     c_.progress->setValue(0);
-    auto found = std::make_shared<std::vector<int>>();
+    auto found = std::make_shared<ScanResult>();
     auto probed = std::make_shared<bool>(false);
     task_->Start(
         [this, handle, found, probed] {
@@ -246,26 +246,32 @@ void CTransferDlg::I2cSearch() {
     if (Busy()) return;
     c_.addresses->clear();
     c_.progress->setValue(0);
-    auto found = std::make_shared<std::vector<int>>();
+    auto found = std::make_shared<ScanResult>();
     auto probed = std::make_shared<bool>(false);
     task_->Start([this, found, probed] { ScanInto(*found, *probed); },
                  [this, found, probed] { ShowScanResult(*found, *probed); });
 }
 
 // On the task's thread.
-void CTransferDlg::ScanInto(std::vector<int>& found, bool& probed) {
+void CTransferDlg::ScanInto(ScanResult& scan, bool& probed) {
     probed = port_.Handle() && port_.Model();
     QPointer<QProgressBar> bar = c_.progress;
-    found = port_.ScanBus([this, bar](int address) {
+    scan = port_.ScanBusChecked([this, bar](int address) {
         task_->Post([bar, address] {
             if (bar) bar->setValue(address);
         });
     });
 }
 
-void CTransferDlg::ShowScanResult(const std::vector<int>& found, bool probed) {
+void CTransferDlg::ShowScanResult(const ScanResult& scan, bool probed) {
     const AdapterModel* model = port_.Model();
     if (!probed || !model) return;
+    // A scan cut short lists no address: those found so far are not the bus.
+    if (!scan.complete) {
+        AddLogLine(FromUtf8(DescribeCutScan(scan)), LogColor::Red);
+        return;
+    }
+    const std::vector<int>& found = scan.found;
     for (int address : found) c_.addresses->addItem(FromUtf8(FormatAddressEntry(*model, address)));
     if (found.empty()) {
         prompts_.Message(this, {PromptIcon::Error, QStringLiteral("No Device"),

@@ -121,8 +121,8 @@ private:
     void AddLogLine(const QString& text, LogColor color);
     void LogOpenProblems(const std::vector<std::string>& problems);
     void ApplyLogEvent(const LogEvent& event);
-    void ScanInto(std::vector<int>& found, bool& probed);
-    void ShowScanResult(const std::vector<int>& found, bool probed);
+    void ScanInto(ScanResult& scan, bool& probed);
+    void ShowScanResult(const ScanResult& scan, bool probed);
 
     BridgeApi& api_;
     UiPrompts& prompts_;

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "files/sequence_image.h"
 #include "tests/editor/widgets/view_test_support.h"
 
@@ -227,6 +229,19 @@ void FileCommandsTest::openReportsRefusalsAndWarningsAndIgnoresUnreadableFiles()
     QCOMPARE(f.prompts.calls.size(), size_t{2});
     QCOMPARE(f.prompts.calls[1].message.icon, PromptIcon::Information);
     QVERIFY(f.prompts.calls[1].message.text.contains(QStringLiteral("zz")));
+    QVERIFY(f.prompts.calls[1].message.details.isEmpty());
+
+    // Many faulty lines: the box shows the first few and keeps the rest,
+    // at most twenty and a count, behind its details.
+    WriteAll(Path(QStringLiteral("noisy.seq")), QByteArray("#Sync=zz\n").repeated(100) + "#Channel2=500;20\n");
+    f.prompts.Clear();
+    f.prompts.AnswerMessage(PromptAnswer::Yes);
+    f.prompts.AnswerFile(Path(QStringLiteral("noisy.seq")));
+    f.files->OpenSequence();
+    const MessageRequest& noisy = f.prompts.calls.back().message;
+    QCOMPARE(noisy.text.count(QStringLiteral("line ")), 5);
+    QCOMPARE(noisy.details.count(QStringLiteral("line ")), 15);
+    QVERIFY(noisy.details.endsWith(QStringLiteral("80 more lines could not be read")));
 
     // An unreadable file ends Open quietly; the command line's variant
     // returns the reason instead.
@@ -235,6 +250,10 @@ void FileCommandsTest::openReportsRefusalsAndWarningsAndIgnoresUnreadableFiles()
     f.prompts.AnswerMessage(PromptAnswer::Yes);
     QVERIFY(!f.files->OpenSequenceFile(Path(QStringLiteral("nope.seq")), &error));
     QVERIFY(!error.isEmpty());
+    // A FIFO nobody writes is refused at once instead of freezing the window.
+    QVERIFY(::mkfifo(QFile::encodeName(Path(QStringLiteral("pipe.seq"))).constData(), 0600) == 0);
+    QVERIFY(!f.files->OpenSequenceFile(Path(QStringLiteral("pipe.seq")), &error));
+    QVERIFY2(error.contains(QStringLiteral("not a regular file")), qPrintable(error));
     QCOMPARE(f.prompts.calls.size(), size_t{1});
     QVERIFY(IsConfirm(f.prompts.calls[0]));
     QCOMPARE(f.view->editor().sequence().ItemCount(), 0);

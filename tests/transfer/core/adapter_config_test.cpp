@@ -1,6 +1,8 @@
 #include "transfer/hid/adapter_config.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -67,6 +69,21 @@ TEST(AdapterConfigTest, MissingFileSaysWhereItIsExpected) {
     EXPECT_TRUE(config.entries.empty());
     ASSERT_EQ(config.problems.size(), 1u);
     EXPECT_NE(config.problems[0].find(path), std::string::npos);
+}
+
+TEST(AdapterConfigTest, AFifoOrFolderIsRefusedAtOnceWithAWarning) {
+    // Reading a FIFO nobody writes would wait for ever, at the editor's start.
+    std::string dir = (std::filesystem::temp_directory_path() / "fadewise-conf-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    const std::string fifo = dir + "/adapters.conf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, dir}) {
+        const AdapterConfig config = LoadAdapterConfig(path);
+        EXPECT_TRUE(config.entries.empty());
+        ASSERT_EQ(config.problems.size(), 1u) << path;
+        EXPECT_NE(config.problems[0].find("not a regular file"), std::string::npos) << config.problems[0];
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(AdapterConfigTest, ShippedExampleHasNoActiveLines) {

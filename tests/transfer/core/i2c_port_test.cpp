@@ -215,6 +215,11 @@ TEST(I2cPortTest, ShortOrMissingRepliesNeverPassForAnAnswer) {
 
     device.writeCount = 3;
     EXPECT_EQ(port.WriteRegister(0xA0, REG_RUN, {0x3F}).result, WriteResult::NotSent);
+    // A probe that does not go out whole ends the scan, which says so.
+    const ScanResult cut = port.ScanBusChecked();
+    EXPECT_FALSE(cut.complete);
+    EXPECT_EQ(cut.stoppedAt, 1);
+    EXPECT_NE(cut.error.find("3 of 8"), std::string::npos) << cut.error;
     device.writeCount = -1;
 
     // A read that returns less than a report is no reply, whatever the

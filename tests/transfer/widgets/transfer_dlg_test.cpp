@@ -88,6 +88,7 @@ private slots:
     void searchOffersOnlyTheModelsItShould();
     void scanListsAddressesAndChoosesASingleDevice_data();
     void scanListsAddressesAndChoosesASingleDevice();
+    void aScanCutShortSaysWhyAndListsNothing();
     void addressEntryGivesTheChipAddress_data();
     void addressEntryGivesTheChipAddress();
     void writeIntoRamSendsTheImageAndEnablesRom();
@@ -277,6 +278,22 @@ void TransferDlgTest::scanListsAddressesAndChoosesASingleDevice() {
     QCOMPARE(Entries(c.addresses), entries);
     QCOMPARE(int(rig.trace.size()), 2 * 127);
     QCOMPARE(rig.prompts.calls.size(), size_t(entries.isEmpty() ? 1 : 0));
+}
+
+void TransferDlgTest::aScanCutShortSaysWhyAndListsNothing() {
+    // The adapter goes away on the 40th report, half way to the chips.
+    Rig rig({"C:50,60"}, {"unplug@40"});
+    rig.Open();
+    rig.Connect();
+    const auto& c = rig.c();
+    QVERIFY(Entries(c.addresses).isEmpty());
+    QVERIFY(!c.writeRam->isEnabled());
+    QVERIFY(rig.prompts.calls.empty());  // not "No I2C-Device found": nobody knows
+    const QList<LogLine> log = Log(*rig.dlg);
+    QVERIFY(!log.isEmpty());
+    QCOMPARE(log.back().color, kRed);
+    QVERIFY2(log.back().text.startsWith("Bus scan stopped at address 0x") && log.back().text.contains("unplugged"),
+             qPrintable(log.back().text));
 }
 
 void TransferDlgTest::addressEntryGivesTheChipAddress_data() {
