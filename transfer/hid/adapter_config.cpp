@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -133,8 +135,9 @@ AdapterConfig LoadAdapterConfig(const std::string& path) {
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        config.problems.push_back("no adapter configuration at " + path +
-                                  " (copy resources/adapters.conf.example there and add your adapters)");
+        // Only existing files come here (a missing one is no problem), so
+        // this is a file the user may not read.
+        config.problems.push_back(path + ": cannot be read (" + std::strerror(errno) + "); no adapters configured");
         return config;
     }
     std::string text;
