@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 
+#include "bench/gui_bench_main.h"
 #include "editor/sequence.h"
 #include "graph/graph_geometry.h"
 #include "graph/render/graph_painter.h"
@@ -85,16 +86,4 @@ BENCHMARK(BM_PaintGraph)->Apply(Widths);
 BENCHMARK(BM_PaintGraphPlain)->Apply(Widths);
 BENCHMARK(BM_FillOnly)->Apply(Widths);
 
-// The labels need a QGuiApplication, so this file brings its own main.
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    char qtName[] = "graph_bench";
-    char* qtArgv[] = {qtName, nullptr};
-    QGuiApplication application(qtArgc, qtArgv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return fadewise::bench::RunWithGuiApplication(argc, argv, "graph_bench"); }

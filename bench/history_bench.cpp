@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include "bench/gui_bench_main.h"
 #include "editor/sequence_document.h"
 #include "graph/render/graph_painter.h"
 
@@ -62,16 +63,4 @@ BENCHMARK(BM_UndoRedo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UndoRedoWithRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UndoRedoAllSteps)->Unit(benchmark::kMicrosecond);
 
-// The graph's labels need a QGuiApplication, so this file brings its own main.
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    char qtName[] = "history_bench";
-    char* qtArgv[] = {qtName, nullptr};
-    QGuiApplication application(qtArgc, qtArgv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return fadewise::bench::RunWithGuiApplication(argc, argv, "history_bench"); }
