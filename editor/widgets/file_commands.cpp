@@ -116,7 +116,11 @@ bool FileCommands::ConfirmReplace(const QString& path) {
                                       PromptButtons::YesNo}) == PromptAnswer::Yes;
 }
 
-bool FileCommands::ConfirmClippedTimes(const QString& title) {
+bool FileCommands::ReadyForImage(const QString& title) {
+    if (document_.sequence().ItemCount() < 1) {
+        prompts_.Inform(window_, PromptIcon::Information, QString(), kNoSequence);
+        return false;
+    }
     const std::string warning = ClippedItemTimesWarning(document_.sequence());
     if (warning.empty()) return true;
     return prompts_.Message(window_, {PromptIcon::Warning, title,
@@ -163,11 +167,7 @@ void FileCommands::SaveSequence() {
 }
 
 void FileCommands::ExportImage() {
-    if (document_.sequence().ItemCount() < 1) {
-        prompts_.Inform(window_, PromptIcon::Information, QString(), kNoSequence);
-        return;
-    }
-    if (!ConfirmClippedTimes(QStringLiteral("Export"))) return;
+    if (!ReadyForImage(QStringLiteral("Export"))) return;
     const SequenceImage image = BuildSequenceImage(document_.sequence());
     const auto chosen = prompts_.SaveFileName(
         window_, {QString(), QStringLiteral("Sequence (*.xseq) "), QStringLiteral("*.xseq"), lastFolder_});
@@ -192,11 +192,7 @@ bool FileCommands::QueryClose() {
 }
 
 void FileCommands::ConnectToChip() {
-    if (document_.sequence().ItemCount() < 1) {
-        prompts_.Inform(window_, PromptIcon::Information, QString(), kNoSequence);
-        return;
-    }
-    if (!ConfirmClippedTimes(QStringLiteral("Connect to Lanternix"))) return;
+    if (!ReadyForImage(QStringLiteral("Connect to Lanternix"))) return;
     // The editor and the reader keep ItemCount at MaxItems or below, so the
     // image always fits the dialog's buffer; never write past it regardless.
     const SequenceImage image = BuildSequenceImage(document_.sequence());

@@ -67,7 +67,9 @@ private:
     bool New();
     bool LoadFile(const QString& path, bool cleared, QString* error);
     bool ConfirmReplace(const QString& path);
-    bool ConfirmClippedTimes(const QString& title);
+    // Export's and Connect's shared start: "No sequence created" on empty
+    // tables, then the question about times the chip cannot hold.
+    bool ReadyForImage(const QString& title);
     bool WriteFileReporting(const QString& path, const std::string& bytes, const QString& title);
     void NoteFolder(const QString& path);
 
